@@ -13,7 +13,7 @@ uint8_t TZRXModel::CapabilitiesFromCtlOptions(uint32_t options) {
   if (options & 0x2) caps |= ocGreenMonitor;
   if (options & 0x1) caps |= ocRedMonitor;
   if (options & 0x4) caps |= ocFourthOption;
-  return caps ? caps : ocPlain;
+  return caps ? caps : static_cast<uint8_t>(ocPlain);
 }
 
 }  // namespace zrx
