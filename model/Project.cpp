@@ -1,0 +1,139 @@
+#include "model/Project.h"
+
+#include "model/StrFormat.h"
+#include "model/Text.h"
+
+namespace zrx {
+
+TProject::TProject() { Clear(); }
+
+TProject::~TProject() {
+  // Directions before controllers, so that no output looks for a dead direction.
+  trendGroups_.Clear();
+  controllers_.Clear();
+}
+
+void TProject::Clear() {
+  trendGroups_.Clear();
+  controllers_.Clear();
+  projectName_ = std::string(DefaultProjectName);
+  options_ = DefaultProjectOptions;
+  allRedDuration_ = DefaultAllRedDuration;
+  systemID_ = DefaultSystemID;
+  modified_ = false;
+}
+
+void TProject::SetProjectName(const std::string& name) { projectName_ = Utf8Left(name, MaxProjectNameLength); }
+
+void TProject::SetOption(TProjectOption option, bool on) {
+  options_ = on ? static_cast<uint16_t>(options_ | option) : static_cast<uint16_t>(options_ & ~option);
+}
+
+// --- Directions ---
+
+int TProject::AddTrendGroup(int kind, bool bindOutputs) {
+  auto created = CreateDirectionForTrendKind(kind);
+  TTrendGroup* group = created.get();
+  const int firstTrend = TrendCount();
+  group->project_ = this;
+  trendGroups_.Add(std::move(created));
+  if (bindOutputs) AutoBindOutputs(*group);
+  TrendGroupAdded(*group);
+  return firstTrend;
+}
+
+void TProject::DeleteTrendGroup(int trendIndex) {
+  if (TTrend* trend = TrendByIndex(trendIndex)) DeleteTrendGroup(trend->Group());
+}
+
+void TProject::DeleteTrendGroup(TTrendGroup* group) {
+  if (!group || !trendGroups_.Contains(group)) return;
+  TrendGroupDeleting(*group);
+  for (int slot = 0; slot < SlotCount; ++slot) group->Unbind(group->Output(slot));
+  trendGroups_.Remove(group);
+}
+
+void TProject::TrendGroupAdded(TTrendGroup& group) {
+  if (OnTrendGroupAdded) OnTrendGroupAdded(group);
+}
+
+void TProject::TrendGroupDeleting(TTrendGroup& group) {
+  if (OnTrendGroupDeleting) OnTrendGroupDeleting(group);
+}
+
+void TProject::TransitionsChanged() {}
+
+int TProject::TrendCount() const {
+  int n = 0;
+  for (const TTrendGroup* g : trendGroups_) n += g->TrendCount();
+  return n;
+}
+
+TTrend* TProject::TrendByIndex(int index) const {
+  if (index < 0) return nullptr;
+  for (const TTrendGroup* g : trendGroups_) {
+    const int n = g->TrendCount();
+    if (index < n) return g->ListedTrend(index);
+    index -= n;
+  }
+  return nullptr;
+}
+
+int TProject::TrendIndex(const TTrend* trend) const {
+  int index = 0;
+  for (const TTrendGroup* g : trendGroups_)
+    for (const TTrend* t : g->Trends()) {
+      if (!t->Listed()) continue;
+      if (t == trend) return index;
+      ++index;
+    }
+  return -1;
+}
+
+std::string TProject::TrendName(const TTrend& trend) const {
+  std::string name = Trim(trend.Name());
+  if (!name.empty()) return name;
+  return StrFormat("%d%s", GroupIndex(trend.Group()) + 1, std::string(trend.KindInfo().Suffix).c_str());
+}
+
+std::string TProject::GroupName(const TTrendGroup& group) const {
+  const TTrend* first = group.FirstTrend();
+  const std::string suffix = first ? std::string(first->KindInfo().Suffix) : std::string();
+  return StrFormat("%d%s", GroupIndex(&group) + 1, suffix.c_str());
+}
+
+bool TProject::CanAddTrendGroup() const {
+  if (controllers_.Empty()) return true;
+  if (trendGroups_.Count() >= MaxTrendGroups) return false;
+  for (const TController* c : controllers_)
+    for (const TControllerOutput* out : c->Outputs())
+      if (!out->Group()) return true;
+  return false;
+}
+
+// --- Controllers ---
+
+bool TProject::CanAddController(const TZRXModel& model) const {
+  const TController* first = FirstController();
+  if (!first) return true;
+  return model.Family == first->Model().Family && model.HasFlag(mfCascade) && first->Model().HasFlag(mfCascade) &&
+         controllers_.Count() < MaxControllers;
+}
+
+TController* TProject::AddController(const TZRXModel& model) {
+  TController* controller = controllers_.New<TController>(model);
+  controller->project_ = this;
+  return controller;
+}
+
+void TProject::DeleteController(int index) {
+  if (index < 0 || index >= controllers_.Count()) return;
+  if (controllers_[index]->CascadeMode()) {
+    // A cascade only shrinks from its end.
+    UndoCascade();
+    index = controllers_.Count() - 1;
+  }
+  controllers_.Delete(index);
+}
+
+}  // namespace zrx
