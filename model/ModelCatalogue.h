@@ -4,17 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "model/Errors.h"
 #include "model/ZRXModel.h"
 
 namespace zrx {
 
-class EZRXModelException : public std::runtime_error {
+// A plug-in that cannot be read; the text is what the user is shown.
+class EZRXModelException : public EModelError {
  public:
-  using std::runtime_error::runtime_error;
+  using EModelError::EModelError;
 };
 
 // Reads the plug-in at the absolute `path` into a model and unloads it again.
