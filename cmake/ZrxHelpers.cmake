@@ -6,7 +6,9 @@ function(zrx_add_gtest name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(env "QT_QPA_PLATFORM=offscreen;ZRX_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZRX_BIN_DIR=${ZRX_BIN_DIR}")
+  # Settings written by a test land in the build tree, never in the user's own ~/.config.
+  set(env "QT_QPA_PLATFORM=offscreen;ZRX_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZRX_BIN_DIR=${ZRX_BIN_DIR}"
+          "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/config")
   if(A_ENV)
     list(APPEND env ${A_ENV})
   endif()
