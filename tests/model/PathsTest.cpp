@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +116,36 @@ TEST_F(DeleteFolderTest, RefusesWhatIsNotAFolderToEmpty) {
     EXPECT_FALSE(DeleteFolder(path, false, false, true)) << path;
   EXPECT_TRUE(fs::exists(root_ / "outside/keep/file"));
   EXPECT_TRUE(fs::exists(root_ / "tree/top"));
+}
+
+TEST(DeleteFolder, ReadOnlyFolderIsEmptiedOnlyWhenAttributesAreCleared) {
+  // Permissions do not stop root, so the check runs in a child as an ordinary user.
+  const fs::path base = fs::temp_directory_path() / ("zrx-delete-ro-" + std::to_string(getpid()));
+  fs::create_directories(base);
+  fs::permissions(base, fs::perms::all);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    const fs::path tree = base / "tree";
+    std::error_code ec;
+    fs::create_directories(tree / "ro", ec);
+    std::ofstream(tree / "ro/file") << "x";
+    fs::permissions(tree / "ro", fs::perms::owner_read | fs::perms::owner_exec, ec);
+    int failures = 0;
+    if (DeleteFolder(tree.string(), false, false, true)) failures |= 1;  // must report the failure
+    if (!fs::exists(tree / "ro/file")) failures |= 2;
+    if (!DeleteFolder(tree.string(), true, true, true)) failures |= 4;
+    if (fs::exists(tree)) failures |= 8;
+    _exit(failures);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::error_code ec;
+  fs::permissions(base / "tree/ro", fs::perms::owner_all, ec);
+  fs::remove_all(base, ec);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
