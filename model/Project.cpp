@@ -8,12 +8,14 @@ namespace zrx {
 TProject::TProject() { Clear(); }
 
 TProject::~TProject() {
-  // Directions before controllers, so that no output looks for a dead direction.
+  // Phases refer to trends and outputs look for directions: phases, directions, controllers.
+  phaseStg_.Clear();
   trendGroups_.Clear();
   controllers_.Clear();
 }
 
 void TProject::Clear() {
+  phaseStg_.Clear();
   trendGroups_.Clear();
   controllers_.Clear();
   projectName_ = std::string(DefaultProjectName);
@@ -21,12 +23,25 @@ void TProject::Clear() {
   allRedDuration_ = DefaultAllRedDuration;
   systemID_ = DefaultSystemID;
   modified_ = false;
+  phaseStg_.Reset();
+}
+
+void TProject::SetProjectOptions(uint16_t options) {
+  const bool quickCallChanged = ((options ^ options_) & poQuickCall) != 0;
+  options_ = options;
+  if (quickCallChanged) phaseStg_.Changed();
+}
+
+void TProject::SetAllRedDuration(uint8_t seconds) {
+  if (seconds == allRedDuration_) return;
+  allRedDuration_ = seconds;
+  phaseStg_.Changed();
 }
 
 void TProject::SetProjectName(const std::string& name) { projectName_ = Utf8Left(name, MaxProjectNameLength); }
 
 void TProject::SetOption(TProjectOption option, bool on) {
-  options_ = on ? static_cast<uint16_t>(options_ | option) : static_cast<uint16_t>(options_ & ~option);
+  SetProjectOptions(on ? static_cast<uint16_t>(options_ | option) : static_cast<uint16_t>(options_ & ~option));
 }
 
 // --- Directions ---
@@ -48,20 +63,25 @@ void TProject::DeleteTrendGroup(int trendIndex) {
 
 void TProject::DeleteTrendGroup(TTrendGroup* group) {
   if (!group || !trendGroups_.Contains(group)) return;
+  // The phases are recomputed once the direction is gone, not while it still exists.
+  phaseStg_.BeginUpdate();
   TrendGroupDeleting(*group);
   for (int slot = 0; slot < SlotCount; ++slot) group->Unbind(group->Output(slot));
   trendGroups_.Remove(group);
+  phaseStg_.EndUpdate();
 }
 
 void TProject::TrendGroupAdded(TTrendGroup& group) {
+  phaseStg_.TrendGroupChanged(group, true);
   if (OnTrendGroupAdded) OnTrendGroupAdded(group);
 }
 
 void TProject::TrendGroupDeleting(TTrendGroup& group) {
   if (OnTrendGroupDeleting) OnTrendGroupDeleting(group);
+  phaseStg_.TrendGroupChanged(group, false);
 }
 
-void TProject::TransitionsChanged() {}
+void TProject::TransitionsChanged() { phaseStg_.Changed(); }
 
 int TProject::TrendCount() const {
   int n = 0;

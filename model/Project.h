@@ -13,6 +13,7 @@
 
 #include "model/Controller.h"
 #include "model/Directions.h"
+#include "model/PhaseStg.h"
 #include "model/ProjectOptions.h"
 #include "model/SafeObjList.h"
 #include "model/TrendGroup.h"
@@ -41,12 +42,13 @@ class TProject {
   // Keeps at most MaxProjectNameLength characters.
   void SetProjectName(const std::string& name);
   uint16_t ProjectOptions() const { return options_; }
-  void SetProjectOptions(uint16_t options) { options_ = options; }
+  // Options that shape the phases (quick transition to ТВП) rebuild them.
+  void SetProjectOptions(uint16_t options);
   bool HasOption(TProjectOption option) const { return (options_ & option) != 0; }
   void SetOption(TProjectOption option, bool on);
   // Seconds of the all-red phase of the start-up sequence and of quick call entries.
   uint8_t AllRedDuration() const { return allRedDuration_; }
-  void SetAllRedDuration(uint8_t seconds) { allRedDuration_ = seconds; }
+  void SetAllRedDuration(uint8_t seconds);
   // The object's number in the traffic-control centre.
   uint8_t SystemID() const { return systemID_; }
   void SetSystemID(uint8_t id) { systemID_ = id; }
@@ -116,6 +118,10 @@ class TProject {
   // Every controller leaves cascade mode and gets its own names back.
   void UndoCascade();
 
+  // --- Phases ---
+  TPhaseStg& Phases() { return phaseStg_; }
+  const TPhaseStg& Phases() const { return phaseStg_; }
+
   // --- Notifications ---
   // For views outside the model (scheme editor, item models).
   std::function<void(TTrendGroup&)> OnTrendGroupAdded;
@@ -128,10 +134,11 @@ class TProject {
   void TrendGroupDeleting(TTrendGroup& group);
   void ApplyControlFlags(TTrend& trend, int slot, const TControllerOutput* output);
 
-  // Directions are declared after controllers so that they go first: an output's
-  // destructor looks for the directions it is bound to.
+  // Destroyed in reverse order: phases (which refer to trends) first, then directions,
+  // then controllers (an output's destructor looks for the directions it is bound to).
   TSafeObjList<TController> controllers_;
   TSafeObjList<TTrendGroup> trendGroups_;
+  TPhaseStg phaseStg_{*this};
 
   std::string projectName_;
   uint16_t options_ = DefaultProjectOptions;

@@ -37,15 +37,62 @@ void TTrend::SetGreenControl(bool on) {
 }
 
 uint8_t TTrend::GetTPromOf(int state, bool alternative) const {
-  if (state < 0 || state >= TpromCount) return 0;
-  return StoredTProm(alternative)[static_cast<size_t>(state)];
+  if (HasState(state) && state < TpromCount) return StoredTProm(alternative)[static_cast<size_t>(state)];
+  // A missing green blinking takes the yellow moment, a missing yellow the advance-red
+  // moment, a missing red-with-yellow the advance-green moment.
+  if (state == tpGreenBlink || state == tpYellow || state == tpRedYellow) return GetTPromOf(state + 1, alternative);
+  return 0;
 }
 
 void TTrend::SetTPromOf(int state, uint8_t value, bool alternative) {
-  if (state < 0 || state >= TpromCount) return;
+  if (!HasState(state) || state >= TpromCount) return;
   auto& set = StoredTPromRef(alternative);
   if (set[static_cast<size_t>(state)] == value) return;
+  // Within a closing (1 to 4) or opening (6 to 8) sequence the moments never grow from
+  // one state to the next: earlier states move up to the new value, later ones down.
+  int low = state, high = state;
+  if (state >= tpGreenExt && state <= tpRedFwd) low = tpGreenExt, high = tpRedFwd;
+  if (state >= tpRedExt && state <= tpGreenFwd) low = tpRedExt, high = tpGreenFwd;
   set[static_cast<size_t>(state)] = value;
+  for (int s = state - 1; s >= low && set[static_cast<size_t>(s)] <= value; --s) set[static_cast<size_t>(s)] = value;
+  for (int s = state + 1; s <= high && set[static_cast<size_t>(s)] >= value; ++s) set[static_cast<size_t>(s)] = value;
+  TimingChanged();
+}
+
+bool TTrend::StateLasts(int state, bool alternative) const {
+  if (!HasState(state)) return false;
+  const auto v = [&](int s) { return GetTPromOf(s, alternative); };
+  switch (state) {
+    case tpGreenBlink:
+      if (HasState(tpYellow)) return v(tpGreenBlink) > v(tpYellow);
+      if (HasState(tpRedFwd)) return v(tpGreenBlink) > v(tpRedFwd);
+      return true;
+    case tpYellow:
+      return HasState(tpRedFwd) ? v(tpYellow) > v(tpRedFwd) : true;
+    case tpRedFwd:
+    case tpGreenFwd:
+      return v(state) != 0;
+    case tpRedYellow:
+      return HasState(tpGreenFwd) ? v(tpRedYellow) > v(tpGreenFwd) : true;
+    default:
+      return true;
+  }
+}
+
+bool TTrend::HasClosingTProm() const {
+  for (int s : {tpGreenBlink, tpYellow, tpRedFwd})
+    if (HasState(s) && GetTProm(s) != 0) return true;
+  return false;
+}
+
+bool TTrend::HasOpeningTProm() const {
+  for (int s : {tpRedYellow, tpGreenFwd})
+    if (HasState(s) && GetTProm(s) != 0) return true;
+  return false;
+}
+
+void TTrend::SetStoredTProm(const TPromSet& values, bool alternative) {
+  StoredTPromRef(alternative) = values;
   TimingChanged();
 }
 

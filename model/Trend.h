@@ -49,8 +49,11 @@ class TTrend : public TObject {
 
   // Whether the kind can show a transitional state (states above 15 never).
   bool HasState(int state) const { return KindInfo().HasState(state); }
-  // Transitional moments of the main set and of the second set (used for non-sequential
-  // transitions with universal transitional intervals).
+  // Transitional moments, in seconds before the end of the interval, of the main set and
+  // of the second set (used for non-sequential transitions with universal intervals).
+  // A state the kind lacks reads as the next one for green blinking, yellow and red with
+  // yellow, else 0. Writing keeps 1 >= 2 >= 3 >= 4 and 6 >= 7 >= 8 and recomputes the
+  // project's transitions.
   uint8_t GetTProm(int state) const { return GetTPromOf(state, false); }
   uint8_t GetAltTProm(int state) const { return GetTPromOf(state, true); }
   virtual uint8_t GetTPromOf(int state, bool alternative) const;
@@ -59,6 +62,14 @@ class TTrend : public TObject {
   virtual void SetTPromOf(int state, uint8_t value, bool alternative);
   // The stored values as they are, without the fall-back of missing states.
   const TPromSet& StoredTProm(bool alternative = false) const { return alternative ? altTProm_ : tProm_; }
+  // Replaces a whole set at once (copying timings between trends); no ordering rule applies.
+  void SetStoredTProm(const TPromSet& values, bool alternative = false);
+  // Whether a state occupies a non-empty part of the sequence (editors grey out the rest).
+  bool StateLasts(int state, bool alternative = false) const;
+  // Some closing state (green blinking, yellow, advance red) has a moment.
+  bool HasClosingTProm() const;
+  // Some opening state (red with yellow, advance green) has a moment.
+  bool HasOpeningTProm() const;
 
   bool SmartEnabled() const { return smartEnabled_; }
   void SetSmartEnabled(bool on) { smartEnabled_ = on; }
