@@ -1,5 +1,7 @@
 #include "model/Transitions.h"
 
+#include <bitset>
+
 #include "model/Errors.h"
 #include "model/Phase.h"
 #include "model/PhaseList.h"
@@ -73,8 +75,9 @@ int TransitionLength(const TPhase& current, const TPhase& next) {
 }
 
 void RecalcMoments(TPhase& phase, const TPhase& next) {
-  TIntList& moments = phase.MomentsRef();
-  moments.Clear();
+  // Moments are whole seconds from 1 to 255: collect them as a set first, and touch the
+  // phase's list only when the set differs (one edit changes few transitions).
+  std::bitset<256> found;
   if (!HasNoTransition(phase)) {
     ForEachTrendPair(phase, next, [&](const TTrend& t, uint8_t a, uint8_t b) {
       const bool closing = IsGreenState(a), opening = IsGreenState(b);
@@ -82,9 +85,17 @@ void RecalcMoments(TPhase& phase, const TPhase& next) {
       static constexpr int closingStates[] = {tpGreenBlink, tpYellow, tpRedFwd};
       static constexpr int openingStates[] = {tpRedYellow, tpGreenFwd};
       for (int s : closing ? std::span<const int>(closingStates) : std::span<const int>(openingStates))
-        if (t.HasState(s))
-          if (const int v = t.GetTProm(s)) moments.Add(v);
+        if (t.HasState(s)) found.set(t.GetTProm(s));
     });
+  }
+  found.reset(0);
+  TIntList& moments = phase.MomentsRef();
+  bool same = static_cast<int>(found.count()) == moments.Count();
+  for (int i = 0; same && i < moments.Count(); ++i) same = found.test(static_cast<size_t>(moments[i]));
+  if (!same) {
+    moments.Clear();
+    for (int v = 1; v < 256; ++v)
+      if (found.test(static_cast<size_t>(v))) moments.Add(v);
   }
   // Flags of steps that no longer exist go; those of existing steps stay.
   const int n = moments.Count();
