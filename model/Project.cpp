@@ -16,6 +16,11 @@ TProject::~TProject() {
 
 void TProject::Clear() {
   phaseStg_.Clear();
+  dmqSettings_.ClearBlocks();
+  dmqSettings_.SetBlockSize(DefaultDmqBlockSize);
+  dmqSettings_.ResetValues();
+  plans_.Reset();
+  workCycles_.List().Clear();
   trendGroups_.Clear();
   controllers_.Clear();
   projectName_ = std::string(DefaultProjectName);
@@ -153,6 +158,7 @@ void TProject::DeleteController(int index) {
     UndoCascade();
     index = controllers_.Count() - 1;
   }
+  dmqSettings_.ForgetController(*controllers_[index]);
   controllers_.Delete(index);
 }
 

@@ -12,11 +12,14 @@
 #include <string>
 
 #include "model/Controller.h"
+#include "model/DMQSettings.h"
 #include "model/Directions.h"
 #include "model/PhaseStg.h"
+#include "model/Plans.h"
 #include "model/ProjectOptions.h"
 #include "model/SafeObjList.h"
 #include "model/TrendGroup.h"
+#include "model/WorkCycles.h"
 #include "model/ZRXTypes.h"
 
 namespace zrx {
@@ -122,6 +125,15 @@ class TProject {
   TPhaseStg& Phases() { return phaseStg_; }
   const TPhaseStg& Phases() const { return phaseStg_; }
 
+  // --- Work cycles, plans, DMQ module settings ---
+  TWorkCycles& WorkCycles() { return workCycles_; }
+  const TWorkCycles& WorkCycles() const { return workCycles_; }
+  TPlans& Plans() { return plans_; }
+  const TPlans& Plans() const { return plans_; }
+  // Settings of the first controller when it is of the KVQ family.
+  TDMQSettings& DmqSettings() { return dmqSettings_; }
+  const TDMQSettings& DmqSettings() const { return dmqSettings_; }
+
   // --- Notifications ---
   // For views outside the model (scheme editor, item models).
   std::function<void(TTrendGroup&)> OnTrendGroupAdded;
@@ -145,6 +157,11 @@ class TProject {
   uint8_t allRedDuration_ = DefaultAllRedDuration;
   uint8_t systemID_ = DefaultSystemID;
   bool modified_ = false;
+
+  // Day-plan items point at cycles, so the plans come after them (and go first).
+  TWorkCycles workCycles_;
+  TPlans plans_{workCycles_};
+  TDMQSettings dmqSettings_;
 };
 
 }  // namespace zrx
