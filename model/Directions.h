@@ -31,6 +31,7 @@ class TDirectionOf : public TTrendGroup {
   static_assert(KindIndex >= 0 && KindIndex < DirectionKindCount);
 
  public:
+  static constexpr int KindIndexValue = KindIndex;
   int GetKindIndex() const override { return KindIndex; }
 
  protected:
@@ -56,6 +57,12 @@ class TTram : public TDirectionOf<4> {
   // The combined trend has its own rule; asking the base rule for it is a fault.
   TTprom CalcTProm(const TTrend& trend, int moment, int current, int next) const override;
 };
+
+// The kind index of a direction class ("GetKindIndex" without an object).
+template <class T>
+constexpr int DirectionKindIndex() {
+  return T::KindIndexValue;
+}
 
 // The virtual constructor: a new direction of the class with that kind index.
 std::unique_ptr<TTrendGroup> CreateDirection(int kindIndex);

@@ -167,6 +167,16 @@ void TPhaseStg::UpdateCallLists() {
   call2_.Update();
 }
 
+void TPhaseStg::AttachCallDirections() {
+  for (TTrendGroup* group : project_.TrendGroups()) {
+    if (group->GetKindIndex() != DirectionKindIndex<TCall>() || call1_.call_ == group || call2_.call_ == group) continue;
+    if (call1_.Count() >= 3 && !call1_.call_)
+      call1_.call_ = group;
+    else if (call2_.Count() > 2 && !call2_.call_)
+      call2_.call_ = group;
+  }
+}
+
 TPhase* TPhaseStg::AllRedStartPhase() const { return start_.Count() > 1 ? start_[1] : nullptr; }
 
 void TPhaseStg::PhaseDestroyed(TPhase* phase) {
@@ -184,6 +194,10 @@ TPhase* TPhaseStg::PhaseByNumber(int number) const {
   for (const TPhaseList* list : {&main_, &special_, &call1_, &call2_})
     if (TPhase* p = list->FindByNumber(number)) return p;
   return nullptr;
+}
+
+TPhase* TPhaseStg::NextPhaseByNumber(int number) const {
+  return number == 0 ? AllRedStartPhase() : PhaseByNumber(number);
 }
 
 int TPhaseStg::PhaseCount() const {

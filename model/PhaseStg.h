@@ -7,6 +7,7 @@
 #include <bitset>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "model/Phase.h"
 #include "model/PhaseList.h"
@@ -15,6 +16,9 @@ namespace zrx {
 
 class TProject;
 class TTrendGroup;
+
+// Shown after a loaded project's phase numbers had to be normalised.
+inline constexpr std::string_view PhaseNumbersNormalizedText = "Внимание! Номера фаз были автоматически нормализованы.";
 
 class TPhaseStg {
  public:
@@ -49,6 +53,8 @@ class TPhaseStg {
 
   // Searched in main, special, ТВП1, ТВП2 in that order; none for 0.
   TPhase* PhaseByNumber(int number) const;
+  // The target of a stored NextPhase number: 0 is the all-red start-up phase.
+  TPhase* NextPhaseByNumber(int number) const;
   // Main + inner call phases (of lists with 3 or more) + special.
   int PhaseCount() const;
   bool CanDelete(const TPhase* phase) const;
@@ -65,6 +71,9 @@ class TPhaseStg {
   // --- Call lists and start-up sequence ---
   // Refills call lists with fewer than two phases and rebuilds their entry and exit phases.
   void UpdateCallLists();
+  // Gives call directions no list holds yet to the call lists that have phases of their
+  // own: to ТВП1 while it has 3 or more phases and no call, else to ТВП2 likewise.
+  void AttachCallDirections();
   // The all-red phase "КК" of the start-up sequence (new phases point at it).
   TPhase* AllRedStartPhase() const;
 

@@ -337,3 +337,29 @@ TEST(Phases, SeveralProjectsKeepTheirOwnPhases) {
 
 }  // namespace
 }  // namespace zrx
+
+namespace zrx {
+namespace {
+
+TEST(Phases, CallDirectionsAttachToListsWithPhasesOfTheirOwn) {
+  TProject p;
+  TPhaseStg& s = p.Phases();
+  p.AddTrendGroup(8);
+  p.AddTrendGroup(0);
+  p.AddTrendGroup(8);
+  s.Call2Phases().AddPhase(1);
+  s.AttachCallDirections();
+  EXPECT_FALSE(s.Call1Phases().Active());  // only the entry and exit phases
+  EXPECT_EQ(s.Call2Phases().Call(), p.TrendGroups()[0]);
+  s.Call1Phases().AddPhase(1);
+  s.AttachCallDirections();
+  EXPECT_EQ(s.Call1Phases().Call(), p.TrendGroups()[2]);
+  // Deleting a call direction leaves its list inactive.
+  p.DeleteTrendGroup(p.TrendGroups()[0]);
+  EXPECT_FALSE(s.Call2Phases().Active());
+  EXPECT_EQ(s.NextPhaseByNumber(0), s.AllRedStartPhase());
+  EXPECT_EQ(s.NextPhaseByNumber(1), s.MainPhases()[0]);
+}
+
+}  // namespace
+}  // namespace zrx
