@@ -17,6 +17,8 @@ struct TNudgeCase {
   TDeviceTime expected;
 };
 
+void PrintTo(const TNudgeCase& c, std::ostream* os) { *os << c.what; }
+
 class DeviceClockNudge : public ::testing::TestWithParam<TNudgeCase> {};
 
 TEST_P(DeviceClockNudge, MovesOneSecondTowardsThePc) {

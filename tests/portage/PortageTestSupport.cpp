@@ -1,0 +1,113 @@
+#include "tests/portage/PortageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "tools/emu/EmuPty.h"
+#include "tools/emu/EmuTcp.h"
+
+namespace zrx::test {
+
+namespace {
+
+class TQtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "zrx_portage_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<QCoreApplication> app_;
+};
+
+[[maybe_unused]] auto* const kEnv = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > timeoutMs) return pred();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::usleep(100);
+  }
+  return true;
+}
+
+TEmuBench::TEmuBench(TWire w, TEmuOptions options, unsigned seed) : controller(device, seed), wire(w) {
+  QString error;
+  if (wire == TWire::Tcp) {
+    auto tcp = std::make_unique<TEmuTcp>(device, options);
+    if (!tcp->Listen(0, error)) ADD_FAILURE() << error.toStdString();
+    line = std::move(tcp);
+  } else {
+    auto pty = std::make_unique<TEmuPty>(device, options);
+    if (!pty->Open(error)) ADD_FAILURE() << error.toStdString();
+    line = std::move(pty);
+  }
+}
+
+TEmuBench::~TEmuBench() {
+  // Let the client socket go before the server that owns it.
+  if (auto* tcp = dynamic_cast<TEmuTcp*>(line.get())) {
+    tcp->DropClient();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+void TEmuBench::Aim(TProgSession& session) const {
+  if (wire == TWire::Tcp) {
+    session.SetConnectionType(ctEthernet);
+    const QString endpoint = line->Endpoint();
+    session.Collector().SetEthernetAddress(endpoint.section(u':', 0, 0), endpoint.section(u':', 1));
+  } else {
+    session.SetConnectionType(ctSerial);
+    session.Collector().SetPortName(line->Endpoint());
+  }
+}
+
+TSessionRun::TSessionRun(TSessionData data, const TEmuBench& bench, bool answer)
+    : answerer(answer), session(std::move(data), answerer) {
+  bench.Aim(session);
+  QObject::connect(&session, &TProgSession::InfoLine, [this](const QString& s) { info << s; });
+  QObject::connect(&session, &TProgSession::Ready, [this] { ready = true; });
+  QObject::connect(&session, &TProgSession::OperationFinished, [this](bool) { finished = true; });
+  QObject::connect(&session, &TProgSession::CloseNow, [this] { closeNow = true; });
+}
+
+bool TSessionRun::Open() {
+  ready = false;
+  if (!session.Connect()) return false;
+  return WaitFor([&] { return ready || !session.Connected(); }) && ready;
+}
+
+bool TSessionRun::Run() {
+  finished = false;
+  session.RunOperation();
+  if (!WaitFor([&] { return finished; }, 120000)) return false;
+  return session.Result() == TOpResult::Done;
+}
+
+bool TSessionRun::SyncClock() {
+  finished = false;
+  session.SyncClock();
+  if (!WaitFor([&] { return finished; })) return false;
+  return session.Result() == TOpResult::Done;
+}
+
+bool TSessionRun::Close() {
+  closeNow = false;
+  if (session.RequestClose()) return !session.Connected();
+  return WaitFor([&] { return closeNow && !session.Connected(); });
+}
+
+bool TSessionRun::InfoHas(const QString& text) const { return info.contains(text); }
+
+}  // namespace zrx::test
