@@ -76,10 +76,11 @@ bool TComProvider::Open(QString& error) {
     port_.clearError();
     return fail(QStringLiteral("Невозможно открыть порт! (%1)").arg(reason));
   }
-  const bool ok = port_.setBaudRate(speed_) && port_.setDataBits(QSerialPort::Data8) &&
-                  port_.setParity(ParityFromIndex(parity_)) &&
+  // The speed goes last: a non-standard one is set through termios2, and a later plain
+  // termios call would disturb it.
+  const bool ok = port_.setDataBits(QSerialPort::Data8) && port_.setParity(ParityFromIndex(parity_)) &&
                   port_.setStopBits(QSerialPort::OneStop) &&
-                  port_.setFlowControl(QSerialPort::NoFlowControl);
+                  port_.setFlowControl(QSerialPort::NoFlowControl) && port_.setBaudRate(speed_);
   if (!ok) {
     const QString reason = port_.errorString();
     port_.clearError();

@@ -37,6 +37,7 @@ class TComProvider : public TprDataProvider {
   int Speed() const { return speed_; }
   void SetSpeed(int speed) { speed_ = speed; }
   int ParityIndex() const { return parity_; }
+  const QSerialPort& Port() const { return port_; }
   void SetParityIndex(int index) { parity_ = index; }
 
  private:

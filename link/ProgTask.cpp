@@ -39,7 +39,9 @@ TEndProgMode::TEndProgMode(int maxAttempts, int timeoutMs)
       timeoutMs_(timeoutMs) {}
 
 TTaskResult TEndProgMode::HandleFrame(const TPacket& frame, TOutFrame& out, QString&, bool isLast) {
-  if (frame.Command() == fcIdle) return trDone;
+  // A working-mode frame counts only after our request: one still in flight from before
+  // (USB and TCP buffer a few) says nothing about the device having left.
+  if (frame.Command() == fcIdle) return requestSent ? trDone : trContinue;
   if (isLast) MakeSimplePacket(out, start, fcLeaveProgMode, 0);
   return trContinue;
 }

@@ -89,7 +89,7 @@ class TStartProgMode : public TProgTask {
 };
 
 // Leave programming mode: the request answers the newest frame that is not a working-mode
-// frame; a working-mode frame completes it.
+// frame; a working-mode frame after the request completes it.
 class TEndProgMode : public TProgTask {
  public:
   TEndProgMode(int maxAttempts, int timeoutMs);

@@ -90,6 +90,7 @@ std::vector<TEmuFrame> TEmuDevice::OnRequest(const TEmuFrame& request) {
     return {IdleFrame()};
   }
   if (command == kLeave) {
+    if (ignoreLeave) return {Invitation()};
     SetMode(TEmuMode::Working);
     return {IdleFrame()};
   }

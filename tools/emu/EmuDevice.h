@@ -63,6 +63,8 @@ class TEmuDevice {
   // Fault: after this many requests in programming mode the device falls back to working
   // mode without answering the last one (-1: never).
   int fallbackAfter = -1;
+  // Fault: the device stays in programming mode when asked to leave it.
+  bool ignoreLeave = false;
 
   // What the PC asked, for tests and the emulator's log.
   std::map<uint8_t, int> requestCounts;

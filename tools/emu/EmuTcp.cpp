@@ -9,6 +9,12 @@ TEmuTcp::TEmuTcp(TEmuDevice& device, const TEmuOptions& options, QObject* parent
   connect(&server_, &QTcpServer::newConnection, this, &TEmuTcp::OnNewConnection);
 }
 
+TEmuTcp::~TEmuTcp() {
+  // Sockets die with the server; none of them may call back into a half-destroyed line.
+  for (QTcpSocket* s : server_.findChildren<QTcpSocket*>()) s->disconnect(this);
+  server_.close();
+}
+
 bool TEmuTcp::Listen(quint16 port, QString& error) {
   if (!server_.listen(QHostAddress::LocalHost, port)) {
     error = server_.errorString();

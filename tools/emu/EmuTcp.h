@@ -13,6 +13,7 @@ class TEmuTcp : public TEmuLine {
   Q_OBJECT
  public:
   TEmuTcp(TEmuDevice& device, const TEmuOptions& options, QObject* parent = nullptr);
+  ~TEmuTcp() override;
 
   // Listens on 127.0.0.1 (port 0 picks a free one).
   bool Listen(quint16 port, QString& error);

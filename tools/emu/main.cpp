@@ -33,9 +33,10 @@ int main(int argc, char** argv) {
   const QCommandLineOption burst(QStringLiteral("invite-burst"), QStringLiteral("Повторять каждое приглашение N раз подряд."), QStringLiteral("n"), QStringLiteral("1"));
   const QCommandLineOption silence(QStringLiteral("silence-after"), QStringLiteral("Замолчать через столько мс после запуска."), QStringLiteral("ms"), QStringLiteral("-1"));
   const QCommandLineOption fallback(QStringLiteral("fallback-after"), QStringLiteral("Вернуться в рабочий режим после N запросов в режиме программирования."), QStringLiteral("n"), QStringLiteral("-1"));
+  const QCommandLineOption stuck(QStringLiteral("ignore-leave"), QStringLiteral("Не выходить из режима программирования по команде 8Fh."));
   const QCommandLineOption progTimeout(QStringLiteral("prog-timeout"), QStringLiteral("Выход из режима программирования без запросов через столько мс."), QStringLiteral("ms"), QStringLiteral("20000"));
   const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Начальное значение генератора помех."), QStringLiteral("n"), QStringLiteral("1"));
-  p.addOptions({tcp, address, baud, parity, interval, noise, badSum, split, burst, silence, fallback, progTimeout, seed});
+  p.addOptions({tcp, address, baud, parity, interval, noise, badSum, split, burst, silence, fallback, stuck, progTimeout, seed});
   p.process(app);
 
   QTextStream err(stderr);
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
 
   TEmuDevice device(static_cast<uint8_t>(number(address, 0, 15)));
   device.fallbackAfter = number(fallback, -1, 1 << 30);
+  device.ignoreLeave = p.isSet(stuck);
 
   QString error;
   std::unique_ptr<TEmuLine> line;
