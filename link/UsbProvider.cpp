@@ -44,7 +44,10 @@ bool TUsbProvider::Open(QString& error) {
 void TUsbProvider::Shut() {
   if (!handle_) return;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    // A frame handed over before closing still goes out: typically the request that takes
+    // the device out of programming mode.
+    drained_.wait_for(lock, std::chrono::milliseconds(kDrainMs), [this] { return outbox_.empty() && !writing_; });
     stop_ = true;
     outbox_.clear();
   }
@@ -106,6 +109,7 @@ void TUsbProvider::WriteLoop() {
       if (stop_) return;
       frame = std::move(outbox_.front());
       outbox_.pop_front();
+      writing_ = true;
     }
     qsizetype at = 0;
     while (at < frame.size() && !stop_) {
@@ -118,6 +122,11 @@ void TUsbProvider::WriteLoop() {
       }
       if (rc == len) at += len;  // a short transfer is repeated whole
     }
+    {
+      std::lock_guard lock(mutex_);
+      writing_ = false;
+    }
+    drained_.notify_all();
   }
 }
 

@@ -30,6 +30,8 @@ class TUsbProvider : public TprDataProvider {
  public:
   static constexpr int kTransferSize = 512;
   static constexpr unsigned kTransferTimeoutMs = 2000;
+  // How long closing waits for frames already handed over (the last leave request).
+  static constexpr int kDrainMs = 500;
 
   explicit TUsbProvider(QObject* parent = nullptr);
   ~TUsbProvider() override;
@@ -62,7 +64,9 @@ class TUsbProvider : public TprDataProvider {
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable drained_;
   std::deque<QByteArray> outbox_;
+  bool writing_ = false;
   unsigned session_ = 0;  // batches of an earlier opening are dropped
 };
 

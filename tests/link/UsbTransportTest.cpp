@@ -119,6 +119,21 @@ TEST(UsbProvider, ProgrammingModeOverUsbAndLeavingItBeforeClosing) {
   EXPECT_GE(backend->cable->device.requestCounts[fcLeaveProgMode], 1);
 }
 
+TEST(UsbProvider, FrameHandedOverBeforeClosingStillGoesOut) {
+  auto backend = std::make_shared<TFakeBackend>();
+  QString error;
+  TTaskCollector c(ctUsb, kOutCapacityNormal);
+  c.SetUsbBackend(backend);
+  c.SetUsbDevice(ListUsbDevices(*backend, error).at(0));
+  ASSERT_TRUE(c.ConnectLink());
+  TOutFrame leave(24);
+  MakeSimplePacket(leave, kFrameStart, fcLeaveProgMode, 0);
+  c.SendFrame(leave);
+  c.Disconnect();
+  std::lock_guard lock(backend->cable->mutex);
+  EXPECT_EQ(backend->cable->device.requestCounts[fcLeaveProgMode], 1);
+}
+
 TEST(UsbProvider, UnpluggedDeviceIsReported) {
   auto backend = std::make_shared<TFakeBackend>();
   QString error;
