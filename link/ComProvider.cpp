@@ -131,19 +131,24 @@ void TComProvider::OnReadyRead() {
 
 void TComProvider::OnError(QSerialPort::SerialPortError error) {
   if (quietErrors_ || error == QSerialPort::NoError) return;
-  if (error == QSerialPort::ResourceError) {
-    // The adapter was unplugged or the port vanished: nothing more will come.
-    const QString text = QStringLiteral("Ошибка COM-порта %1: %2").arg(GetDisplayName(), port_.errorString());
-    port_.clearError();
-    port_.close();
+  // The port's own error text may be left over from an earlier call, so the kind is named here.
+  QString what;
+  switch (error) {
+    case QSerialPort::ResourceError: what = QStringLiteral("порт недоступен (устройство отключено?)"); break;
+    case QSerialPort::ReadError: what = QStringLiteral("ошибка чтения"); break;
+    case QSerialPort::WriteError: what = QStringLiteral("ошибка записи"); break;
+    default: return;
+  }
+  port_.clearError();
+  const QString text = QStringLiteral("Ошибка COM-порта %1: %2").arg(GetDisplayName(), what);
+  if (error == QSerialPort::WriteError) {
     emit LinkError(text);
-    emit PeerClosed();
     return;
   }
-  if (error == QSerialPort::ReadError || error == QSerialPort::WriteError) {
-    emit LinkError(QStringLiteral("Ошибка COM-порта %1: %2").arg(GetDisplayName(), port_.errorString()));
-    port_.clearError();
-  }
+  // Nothing more will come from this port: close it instead of spinning on its errors.
+  port_.close();
+  emit LinkError(text);
+  emit PeerClosed();
 }
 
 }  // namespace zrx

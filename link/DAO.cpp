@@ -35,7 +35,7 @@ void TDAO::Init() {
     Receive({reinterpret_cast<const uint8_t*>(batch.constData()), static_cast<size_t>(batch.size())});
   });
   connect(p, &TprDataProvider::LinkError, this, [this](const QString& text) {
-    qCInfo(lcLink) << text;
+    qCDebug(lcLink) << text;
     if (OnLinkError) OnLinkError(text);
   });
   connect(p, &TprDataProvider::PeerClosed, this, [this] { Close(); });
@@ -61,7 +61,7 @@ bool TDAO::Connect() {
   SetState(lsClosed);
   QString text = QStringLiteral("Не удалось подключиться к устройству");
   if (!error.isEmpty()) text += QStringLiteral(": ") + error;
-  qCInfo(lcLink) << text;
+  qCDebug(lcLink) << text;
   if (OnLinkError) OnLinkError(text);
   return false;
 }

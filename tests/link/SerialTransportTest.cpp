@@ -2,6 +2,7 @@
 
 #include "link/ComProvider.h"
 #include "link/DAO.h"
+#include "link/TaskCollector.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/link/Termios2Probe.h"
 
@@ -83,6 +84,20 @@ TEST(ComProvider, SecondOpenOfTheSamePortIsRefused) {
   ASSERT_TRUE(p.Open(error));
   EXPECT_FALSE(p.Open(error));
   EXPECT_EQ(error, QStringLiteral("Ошибка подключения к %1: Заданный порт уже открыт!").arg(p.GetDisplayName()));
+}
+
+TEST(ComProvider, VanishingPortClosesTheLinkWithAReason) {
+  // An unplugged adapter: the other end of the line disappears while connected.
+  auto emu = std::make_unique<TPtyDevice>();
+  TTaskCollector c(ctSerial, kOutCapacityNormal);
+  TLogSink log(c);
+  c.SetPortName(emu->path);
+  ASSERT_TRUE(c.ConnectLink());
+  ASSERT_TRUE(WaitFor([&] { return c.LinkState() == lsActive; }));
+  emu.reset();
+  ASSERT_TRUE(WaitFor([&] { return c.LinkState() == lsClosed; }));
+  ASSERT_EQ(log.lines.size(), 1);
+  EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("Ошибка COM-порта pts/"))) << log.lines[0].toStdString();
 }
 
 }  // namespace zrx
