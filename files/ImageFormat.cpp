@@ -1,0 +1,88 @@
+#include "files/ImageFormat.h"
+
+#include <algorithm>
+#include <array>
+
+#include "model/ProjectOptions.h"
+
+namespace zrx {
+namespace {
+
+enum class TFamilies : uint8_t { Any, Ordinary, Kvq };
+
+// One optional header field: which families carry it, under which option (0: always), and the
+// header size that makes room for it.
+struct TFieldRule {
+  THeaderFieldInfo Info;
+  TFamilies Families;
+  uint16_t Option;
+  uint8_t HeaderSize;
+};
+
+constexpr std::array<TFieldRule, 8> kFieldRules{{
+    {{THeaderField::UniversalTable, 36, 2, "универсальные промтакты"}, TFamilies::Any, poCalcTransitions, 40},
+    {{THeaderField::PhaseDirectory, 38, 2, "каталог фаз"}, TFamilies::Any, poSpecialPhases, 42},
+    {{THeaderField::SmartTableB, 40, 2, "\"умные\" светофоры, таблица B"}, TFamilies::Ordinary, poSmartLights, 46},
+    {{THeaderField::SmartTableA, 42, 2, "\"умные\" светофоры, таблица A"}, TFamilies::Ordinary, poSmartLights, 46},
+    {{THeaderField::DmqTimeZone, 40, 2, "смещение часового пояса"}, TFamilies::Kvq, 0, 47},
+    {{THeaderField::DmqSummerTime, 42, 1, "тип перехода на летнее время"}, TFamilies::Kvq, 0, 47},
+    {{THeaderField::DmqBlock, 43, 2, "блок DMQ"}, TFamilies::Kvq, 0, 47},
+    {{THeaderField::LedLight, 45, 2, "светильник"}, TFamilies::Kvq, poLedLight, 49},
+}};
+
+constexpr std::array<THeaderFieldInfo, kFieldRules.size()> kFieldInfos = [] {
+  std::array<THeaderFieldInfo, kFieldRules.size()> infos{};
+  for (size_t i = 0; i < kFieldRules.size(); ++i) infos[i] = kFieldRules[i].Info;
+  return infos;
+}();
+
+bool FamilyMatches(TFamilies families, bool kvq) {
+  return families == TFamilies::Any || (families == TFamilies::Kvq) == kvq;
+}
+
+}  // namespace
+
+std::span<const THeaderFieldInfo> HeaderFields() { return kFieldInfos; }
+
+const THeaderFieldInfo* THeaderLayout::Find(THeaderField field) const {
+  if (!Has(field)) return nullptr;
+  for (const auto& info : kFieldInfos)
+    if (info.Field == field) return &info;
+  return nullptr;
+}
+
+std::string_view HeaderLayoutProblem(bool kvqFamily, uint16_t options) {
+  if (kvqFamily && (options & poSmartLights))
+    return "Контроллеры семейства KVQ не поддерживают \"умные\" светофоры: снимите этот флаг.";
+  if (!kvqFamily && (options & poLedLight))
+    return "Светильник поддерживают только контроллеры семейства KVQ: снимите флаг \"Светильник\".";
+  return {};
+}
+
+std::optional<THeaderLayout> HeaderLayoutFor(bool kvqFamily, uint16_t options) {
+  if (!HeaderLayoutProblem(kvqFamily, options).empty()) return std::nullopt;
+  THeaderLayout layout;
+  for (const auto& rule : kFieldRules) {
+    if (!FamilyMatches(rule.Families, kvqFamily)) continue;
+    if (rule.Option != 0 && !(options & rule.Option)) continue;
+    layout.Add(rule.Info.Field);
+    layout.Size = std::max(layout.Size, rule.HeaderSize);
+  }
+  return layout;
+}
+
+std::optional<THeaderLayout> HeaderLayoutOfSize(uint8_t size) {
+  bool kvq;
+  switch (size) {
+    case 38: case 40: case 42: case 46: kvq = false; break;
+    case 47: case 49: kvq = true; break;
+    default: return std::nullopt;
+  }
+  THeaderLayout layout;
+  layout.Size = size;
+  for (const auto& rule : kFieldRules)
+    if (FamilyMatches(rule.Families, kvq) && rule.HeaderSize <= size) layout.Add(rule.Info.Field);
+  return layout;
+}
+
+}  // namespace zrx

@@ -1,0 +1,49 @@
+// zrx inspect: the structure of a controller configuration image and everything wrong with it.
+
+#include <string>
+
+#include "files/ImageFile.h"
+#include "files/ImageInspector.h"
+#include "tools/zrx/Command.h"
+
+namespace zrx::tool {
+namespace {
+
+constexpr char kUsage[] =
+    "Использование: zrx inspect ФАЙЛ\n"
+    "Разбирает конфигурацию контроллера — файл .z0/.z1/.z2 (образ, повёрнутый на 1024 байта)\n"
+    "или простой образ — и выводит её устройство: поля заголовка, каждую запись цепочки\n"
+    "(смещение, вид, номер фазы, маски каналов, длительность, переходы), таблицы планов и\n"
+    "необязательные таблицы.\n\n"
+    "Проверяются все контрольные суммы, все переходы (внутри образа или 0xFFFF) и то, что\n"
+    "цепочка от стартовой записи достигает каждой записи фазы. Найденные ошибки выводятся\n"
+    "в stderr; код выхода тогда 1.\n";
+
+int Run(const TArgs& args, TOutput& io) {
+  if (args.size() != 1 || args[0].starts_with("-")) {
+    io.Err << kUsage;
+    return kExitUsage;
+  }
+  const std::vector<uint8_t> bytes = ReadImageFile(args[0]);
+  TDecodedImage decoded;
+  if (const std::string error = DecodeImageBytes(bytes, decoded); !error.empty()) {
+    io.Err << "zrx inspect: " << args[0] << ": " << error << "\n";
+    return kExitFailure;
+  }
+  io.Out << "Файл " << args[0] << ": " << bytes.size() << " байт, "
+         << (decoded.Rotated ? "образ повёрнут на 1024 байта" : "простой образ") << "\n";
+  const TImageInspection inspection = InspectImage(decoded.Image);
+  for (const auto& line : inspection.Lines) io.Out << line << "\n";
+  if (inspection.Ok()) {
+    io.Out << "Проверка: ошибок нет\n";
+    return kExitOk;
+  }
+  for (const auto& problem : inspection.Problems) io.Err << "ошибка: " << problem << "\n";
+  io.Out << "Проверка: ошибок " << inspection.Problems.size() << "\n";
+  return kExitFailure;
+}
+
+const TRegistration reg{{"inspect", "разбор и проверка образа конфигурации контроллера (.z0)", kUsage, &Run}};
+
+}  // namespace
+}  // namespace zrx::tool
