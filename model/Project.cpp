@@ -2,10 +2,15 @@
 
 #include "model/StrFormat.h"
 #include "model/Text.h"
+#include "model/WorkCycleOps.h"
 
 namespace zrx {
 
-TProject::TProject() { Clear(); }
+TProject::TProject() {
+  phaseStg_.SetWorkCycleLink({[this] { return workCycles_.Count(); },
+                              [this](TPhase& phase) { RemovePhaseFromCycles(workCycles_, phase); }});
+  Clear();
+}
 
 TProject::~TProject() {
   // Phases refer to trends and outputs look for directions: phases, directions, controllers.
