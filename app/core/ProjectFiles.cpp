@@ -1,0 +1,171 @@
+#include "app/core/ProjectFiles.h"
+
+#include "app/core/AppSettings.h"
+#include "app/core/FileDialogs.h"
+#include "app/core/FileKind.h"
+#include "app/core/ProjectFormats.h"
+#include "app/core/ProjectSession.h"
+#include "app/core/SaveQuestion.h"
+#include "app/core/UserDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+Q_LOGGING_CATEGORY(lcFiles, "zrx.app.files")
+
+namespace zrx {
+namespace {
+
+QString NotFound(const QString& path) { return QStringLiteral("Файл не найден:\n%1").arg(path); }
+
+}  // namespace
+
+ProjectFiles::ProjectFiles(ProjectSession& session, const ProjectFormats& formats, UserDialogs& dialogs,
+                           AppSettings& settings, QObject* parent)
+    : QObject(parent), session_(session), formats_(formats), dialogs_(dialogs), settings_(settings) {}
+
+void ProjectFiles::newProject(TDeviceKind kind) { session_.newProject(kind, settings_.allRedTime); }
+
+bool ProjectFiles::openFile(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile()) {
+    dialogs_.error(NotFound(path));
+    return false;
+  }
+  rememberFolder(path);
+  ProjectSession::Bulk bulk(session_);
+
+  QString reason;
+  QByteArray bytes;
+  QFile file(path);
+  if (info.size() > kMaxFileSize)
+    reason = QStringLiteral("файл слишком велик для проекта.");
+  else if (!file.open(QIODevice::ReadOnly))
+    reason = file.errorString();
+  else
+    bytes = file.readAll();
+
+  const FileKind fileKind = reason.isEmpty() ? DetectFileKind(path, bytes) : FileKind::Unknown;
+  const TDeviceKind kind = DeviceKindForFile(fileKind, session_.kind());
+  qCInfo(lcFiles) << "opening" << path << "as" << FileKindName(fileKind);
+  if (reason.isEmpty()) {
+    ProjectFormat* reader = formats_.reader(fileKind);
+    if (fileKind == FileKind::Unknown)
+      reason = QStringLiteral("неверная сигнатура. Формат не поддерживается или файл повреждён.");
+    else if (fileKind == FileKind::ControllerImage)
+      reason = QStringLiteral("Невозможно восстановить проект из файла конфигурации контроллера.");
+    else if (!reader)
+      reason = QString::fromUtf8(kNotSupportedYet);
+    else {
+      session_.setLoading(true);
+      newProject(kind);
+      reason = reader->load(bytes, fileKind, session_);
+      session_.setLoading(false);
+    }
+  }
+
+  if (!reason.isEmpty()) {
+    dialogs_.error(QStringLiteral("Невозможно открыть файл \"%1\":\n%2").arg(path, reason));
+    newProject(kind);
+    return false;
+  }
+  session_.setFilePath(IsImageFile(fileKind) ? QString() : path);
+  session_.setModified(false);
+  addRecent(path);
+  return true;
+}
+
+bool ProjectFiles::save() {
+  if (session_.filePath().isEmpty()) return saveAs();
+  return saveTo(session_.filePath());
+}
+
+bool ProjectFiles::saveAs() {
+  const bool saved = !session_.filePath().isEmpty();
+  const auto rule =
+      SaveAsFor({session_.kind(), saved, session_.projectName(), session_.deviceTitle()});
+  if (!rule) {
+    dialogs_.error(QStringLiteral("Неизвестная ошибка!"));
+    return false;
+  }
+  FileRequest request;
+  request.title = QString::fromUtf8(kSaveDialogTitle);
+  request.filter = rule->filter;
+  request.suffix = rule->suffix;
+  request.directory = saved ? QFileInfo(session_.filePath()).absolutePath() : settings_.fileDir;
+  request.fileName = saved ? session_.filePath() : rule->suggestedName;
+  const QString path = dialogs_.saveFile(request);
+  return !path.isEmpty() && saveTo(path);
+}
+
+bool ProjectFiles::saveTo(const QString& path) {
+  ProjectFormat* writer = formats_.writer(session_.kind());
+  if (!writer) {
+    dialogs_.warning(QString::fromUtf8(kNotSupportedYet));
+    return false;
+  }
+  QString error;
+  const QByteArray bytes = writer->save(session_, error);
+  // Written beside the target and renamed over it, so a failure leaves the old file whole.
+  QSaveFile file(path);
+  if (error.isEmpty() && (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()))
+    error = file.errorString();
+  if (!error.isEmpty()) {
+    dialogs_.error(QStringLiteral("Невозможно сохранить файл \"%1\":\n%2").arg(path, error));
+    return false;
+  }
+  qCInfo(lcFiles) << "saved" << path << bytes.size() << "bytes";
+  session_.setFilePath(path);
+  session_.setModified(false);
+  rememberFolder(path);
+  addRecent(path);
+  return true;
+}
+
+bool ProjectFiles::querySave() {
+  const QString subject = SaveQuestionSubject(session_.kind(), session_.filePath(), session_.projectName(),
+                                              session_.deviceTitle());
+  return QuerySave(dialogs_, session_.modified(), subject, [this] { return save(); });
+}
+
+bool ProjectFiles::openWithDialog() {
+  if (!querySave()) return false;
+  FileRequest request;
+  request.title = QString::fromUtf8(kOpenDialogTitle);
+  request.filter = OpenDialogFilter();
+  request.directory = settings_.fileDir;
+  request.suffix = QStringLiteral("zrx");
+  const QString path = dialogs_.openFile(request);
+  return !path.isEmpty() && openFile(path);
+}
+
+bool ProjectFiles::openRecent(const QString& path) {
+  if (!QFileInfo(path).isFile()) {
+    settings_.recent.remove(path);
+    emit recentChanged();
+    dialogs_.error(NotFound(path));
+    return false;
+  }
+  return querySave() && openFile(path);
+}
+
+void ProjectFiles::openDropped(const QStringList& paths) {
+  for (const QString& p : paths) {
+    if (!querySave()) return;
+    openFile(p);
+  }
+}
+
+void ProjectFiles::rememberFolder(const QString& path) {
+  if (settings_.defLastFileDir) settings_.fileDir = QFileInfo(path).absolutePath();
+}
+
+void ProjectFiles::addRecent(const QString& path) {
+  settings_.recent.add(QFileInfo(path).absoluteFilePath());
+  emit recentChanged();
+}
+
+}  // namespace zrx

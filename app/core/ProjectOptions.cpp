@@ -1,0 +1,26 @@
+#include "app/core/ProjectOptions.h"
+
+#include <array>
+
+namespace zrx {
+namespace {
+
+constexpr std::array<OptionBox, 11> kBoxes{{
+    {poSeasonTimeOff, "cbSeasonTimeOff", "Отключить сезонный перевод времени", false},
+    {poQuickStart, "cbQuickStart", "Быстрый запуск", false},
+    {poLampHeating, "cbLampHeating", "Все светофоры — ламповые", false},
+    {poCalcTransitions, "cbCalcTransitions", "Универсальные промтакты", false},
+    {poSpecialPhases, "cbSpecialPhases", "Спецфазы", false},
+    {poExtendedYearPlan, "cbExtendedYearPlan", "Расширенный годовой план", false},
+    {poAdaptive, "cbAdaptive", "Адаптивное управление", false},
+    {poSmartLights, "cbSmartLights", "\"Умные\" светофоры", false},
+    {poLedLight, "cbLedLight", "Светильник", false},
+    {poFilterOff, "cbFilterOff", "Отключить фильтр", true},
+    {poKeepDispatchBit, "cbKeepDispatchBit", "Запоминать бит ДУ", true},
+}};
+
+}  // namespace
+
+std::span<const OptionBox> ControllerPageOptionBoxes() { return kBoxes; }
+
+}  // namespace zrx

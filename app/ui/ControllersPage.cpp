@@ -1,0 +1,91 @@
+#include "app/ui/ControllersPage.h"
+
+#include "app/core/ProjectSession.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace zrx {
+
+ControllersPage::ControllersPage(ProjectSession& session, QWidget* parent) : QWidget(parent), session_(session) {
+  auto* outer = new QHBoxLayout(this);
+
+  auto* left = new QVBoxLayout;
+  auto* form = new QFormLayout;
+  name_ = new QLineEdit(this);
+  name_->setObjectName(QStringLiteral("edtProjectName"));
+  name_->setMaxLength(ProjectSession::kMaxProjectNameLength);
+  form->addRow(QStringLiteral("Светофорный объект:"), name_);
+  allRed_ = new QSpinBox(this);
+  allRed_->setObjectName(QStringLiteral("intAllRedTime"));
+  allRed_->setRange(1, 255);
+  allRed_->setSuffix(QStringLiteral(" с"));
+  form->addRow(QStringLiteral("Кругом красный:"), allRed_);
+  left->addLayout(form);
+
+  auto* controllers = new QGroupBox(QStringLiteral("Контроллеры"), this);
+  controllersArea_ = new QVBoxLayout(controllers);
+  emptyHint_ = new QLabel(QStringLiteral("Добавьте устройство."), controllers);
+  emptyHint_->setAlignment(Qt::AlignCenter);
+  controllersArea_->addWidget(emptyHint_);
+  left->addWidget(controllers, 1);
+  outer->addLayout(left, 3);
+
+  auto* options = new QGroupBox(QStringLiteral("Параметры объекта"), this);
+  auto* optionsLayout = new QVBoxLayout(options);
+  dispatchGroup_ = new QGroupBox(QStringLiteral("АСУДД-WQX"), options);
+  dispatchGroup_->setObjectName(QStringLiteral("gbDispatch"));
+  auto* dispatchLayout = new QVBoxLayout(dispatchGroup_);
+  for (const OptionBox& o : ControllerPageOptionBoxes()) {
+    auto* cb = new QCheckBox(QString::fromUtf8(o.caption), this);
+    cb->setObjectName(QString::fromLatin1(o.objectName));
+    (o.inDispatchGroup ? dispatchLayout : optionsLayout)->addWidget(cb);
+    boxes_[o.option] = cb;
+    const ProjectOption option = o.option;
+    connect(cb, &QCheckBox::clicked, this, [this, option](bool on) { session_.setOption(option, on); });
+  }
+  optionsLayout->addWidget(dispatchGroup_);
+  optionsLayout->addStretch(1);
+  outer->addWidget(options, 2);
+
+  connect(name_, &QLineEdit::textEdited, &session_, &ProjectSession::setProjectName);
+  connect(allRed_, &QSpinBox::valueChanged, this, [this](int v) {
+    if (v != session_.allRedTime()) session_.setAllRedTime(v);
+  });
+  connect(&session_, &ProjectSession::optionsChanged, this, &ControllersPage::showOptions);
+  connect(&session_, &ProjectSession::titleChanged, this, &ControllersPage::showName);
+  connect(&session_, &ProjectSession::allRedTimeChanged, this, [this](int v) {
+    const QSignalBlocker block(allRed_);
+    allRed_->setValue(v);
+  });
+  showOptions(session_.options());
+  showName();
+  allRed_->setValue(session_.allRedTime());
+}
+
+void ControllersPage::showOptions(uint16_t options) {
+  for (auto& [option, cb] : boxes_) cb->setChecked(options & option);
+}
+
+void ControllersPage::showName() {
+  // Set without going through the edit handler, so showing the name never marks a change.
+  if (name_->text() != session_.projectName()) name_->setText(session_.projectName());
+}
+
+void ControllersPage::applyControlState(const ControlState& state) {
+  for (auto& [option, cb] : boxes_) {
+    const OptionBoxState& s = state.box(option);
+    cb->setVisible(s.visible);
+    cb->setEnabled(s.enabled);
+  }
+  dispatchGroup_->setVisible(state.dispatchGroupVisible);
+  canAdd_ = state.canAddController;
+}
+
+}  // namespace zrx

@@ -1,0 +1,409 @@
+#include "app/ui/MainWindow.h"
+
+#include "app/core/ControlRules.h"
+#include "app/core/FileAssociation.h"
+#include "app/core/KnownFormats.h"
+#include "app/core/ProcessRunner.h"
+#include "app/core/ProjectFiles.h"
+#include "app/core/ProjectFormats.h"
+#include "app/core/ProjectSession.h"
+#include "app/core/WindowPlacement.h"
+#include "app/ui/AboutDialog.h"
+#include "app/ui/ControllersPage.h"
+#include "app/ui/HelpViewer.h"
+#include "app/ui/ModelMenu.h"
+#include "app/ui/PageBar.h"
+#include "app/ui/PageContainer.h"
+#include "app/ui/QtUserDialogs.h"
+#include "app/ui/RecentMenu.h"
+#include "app/ui/SettingsDialog.h"
+#include "model/ZRXModel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+Q_LOGGING_CATEGORY(lcWindow, "zrx.app.window")
+Q_LOGGING_CATEGORY(lcStartup, "zrx.app.startup", QtWarningMsg)
+
+namespace zrx {
+namespace {
+
+// The window's size and place in the designer, used until the settings hold others.
+const QRect kDesignGeometry(80, 60, 1180, 760);
+
+QStringList LocalFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data) return files;
+  for (const QUrl& u : data->urls())
+    if (u.isLocalFile()) files << u.toLocalFile();
+  return files;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
+    : QMainWindow(parent),
+      setup_(std::move(setup)),
+      session_(new ProjectSession(this)),
+      formats_(std::make_unique<ProjectFormats>()) {
+  setObjectName(QStringLiteral("TMainForm"));
+  if (!setup_.dialogs) ownDialogs_ = std::make_unique<QtUserDialogs>(this);
+  dialogs_ = setup_.dialogs ? setup_.dialogs : ownDialogs_.get();
+  if (!setup_.runner) ownRunner_ = std::make_unique<QProcessRunner>();
+  runner_ = setup_.runner ? setup_.runner : ownRunner_.get();
+  AddKnownFormats(*formats_);
+  files_ = new ProjectFiles(*session_, *formats_, *dialogs_, setup_.settings, this);
+
+  actions_ = MainActions::create(this);
+  buildToolbars();
+  buildPages();
+  buildMainPopup();
+  connectActions();
+  connectSession();
+  setAcceptDrops(true);
+  placeWindow();
+
+  files_->newProject(setup_.settings.devType);
+  session_->setNewProjectMode(true);
+  recentMenu_->setPaths(setup_.settings.recent.paths());
+  applyTitle();
+  refreshControls();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolbars() {
+  mainBar_ = addToolBar(QStringLiteral("Проект"));
+  mainBar_->setObjectName(QStringLiteral("tbMain"));
+  mainBar_->setMovable(false);
+  mainBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  QStyle* st = style();
+  const std::pair<QAction*, QStyle::StandardPixmap> icons[] = {
+      {actions_.actNew, QStyle::SP_FileIcon},          {actions_.actOpen, QStyle::SP_DialogOpenButton},
+      {actions_.actSave, QStyle::SP_DialogSaveButton}, {actions_.actSaveAs, QStyle::SP_DriveFDIcon},
+      {actions_.actExport, QStyle::SP_ArrowUp},        {actions_.actPrint, QStyle::SP_FileDialogDetailedView},
+      {actions_.actPlus, QStyle::SP_FileDialogNewFolder}, {actions_.actMinus, QStyle::SP_TrashIcon},
+      {actions_.actScheme, QStyle::SP_DirLinkIcon},    {actions_.actSettings, QStyle::SP_FileDialogContentsView},
+      {actions_.actHelp, QStyle::SP_DialogHelpButton}, {actions_.actAbout, QStyle::SP_MessageBoxInformation},
+      {actions_.actExit, QStyle::SP_DialogCloseButton},
+  };
+  for (const auto& [action, pixmap] : icons) action->setIcon(st->standardIcon(pixmap));
+  for (QAction* a : {actions_.actNew, actions_.actOpen, actions_.actSave, actions_.actSaveAs, actions_.actExport,
+                     actions_.actPrint})
+    mainBar_->addAction(a);
+  mainBar_->addSeparator();
+  for (QAction* a : {actions_.actPlus, actions_.actMinus, actions_.actScheme}) mainBar_->addAction(a);
+  // Settings, help, about and exit keep to the right edge.
+  auto* spacer = new QWidget(mainBar_);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  mainBar_->addWidget(spacer);
+  for (QAction* a : {actions_.actSettings, actions_.actHelp, actions_.actAbout, actions_.actExit})
+    mainBar_->addAction(a);
+
+  addToolBarBreak();
+  pageBar_ = new PageBar(this);
+  addToolBar(pageBar_);
+
+  modelMenu_ = new ModelMenu(this);
+  recentMenu_ = new RecentMenu(this);
+}
+
+void MainWindow::buildPages() {
+  pages_ = new QStackedWidget(this);
+  pages_->setObjectName(QStringLiteral("pgcMain"));
+  for (const PageInfo& info : AllPages()) {
+    auto* c = new PageContainer(info, pages_);
+    containers_.push_back(c);
+    pages_->addWidget(c);
+  }
+  controllersPage_ = new ControllersPage(*session_, this);
+  page(pkControllers)->setEditor(controllersPage_, controllersPage_);
+  setCentralWidget(pages_);
+}
+
+void MainWindow::buildMainPopup() {
+  mainPopup_ = new QMenu(this);
+  mainPopup_->setObjectName(QStringLiteral("pmMain"));
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* e) {
+  // Rebuilt each time: its sub-menus copy menus whose content follows the project.
+  mainPopup_->clear();
+  QMenu* newMenu = mainPopup_->addMenu(QStringLiteral("Новый проект"));
+  modelMenu_->copyInto(newMenu);
+  mainPopup_->addAction(actions_.actOpen->icon(), QStringLiteral("Открыть проект..."), this,
+                        [this] { files_->openWithDialog(); })
+      ->setEnabled(actions_.actOpen->isEnabled());
+  mainPopup_->addAction(actions_.actSave);
+  mainPopup_->addAction(actions_.actSaveAs);
+  QMenu* exportMenu = mainPopup_->addMenu(QStringLiteral("Экспорт"));
+  exportMenu->setEnabled(false);  // the configuration menu is not built yet
+  mainPopup_->addAction(actions_.actPrint);
+  QMenu* addMenu = mainPopup_->addMenu(QStringLiteral("Добавить"));
+  const bool addControllers = activePage() == pkControllers && actions_.actPlus->isEnabled();
+  if (addControllers && modelMenu_->built()) modelMenu_->copyInto(addMenu);
+  addMenu->setEnabled(addControllers);
+  mainPopup_->addAction(actions_.actMinus);
+  mainPopup_->addAction(actions_.actScheme);
+  mainPopup_->addAction(actions_.actHelp);
+  mainPopup_->addAction(actions_.actAbout);
+  mainPopup_->addAction(actions_.actExit);
+  mainPopup_->popup(e->globalPos());
+}
+
+void MainWindow::connectActions() {
+  connect(actions_.actNew, &QAction::triggered, this, &MainWindow::startNewProject);
+  connect(actions_.actOpen, &QAction::triggered, this, [this] { dropDown(recentMenu_, actions_.actOpen); });
+  connect(actions_.actSave, &QAction::triggered, files_, &ProjectFiles::save);
+  connect(actions_.actSaveAs, &QAction::triggered, files_, &ProjectFiles::saveAs);
+  connect(actions_.actExport, &QAction::triggered, this,
+          [this] { notAvailable(QStringLiteral("Обмен конфигурацией с устройствами")); });
+  connect(actions_.actPrint, &QAction::triggered, this,
+          [this] { notAvailable(QStringLiteral("Паспорт светофорного объекта")); });
+  connect(actions_.actScheme, &QAction::triggered, this,
+          [this] { notAvailable(QStringLiteral("Редактор схемы движения")); });
+  connect(actions_.actPlus, &QAction::triggered, this, [this] {
+    if (PageEditor* e = page(activePage())->editor(); e && e->canAdd()) e->add();
+  });
+  connect(actions_.actMinus, &QAction::triggered, this, [this] {
+    if (PageEditor* e = page(activePage())->editor(); e && e->canRemove()) e->remove();
+  });
+  connect(actions_.actHelp, &QAction::triggered, this, [this] { ShowHelp(setup_.programFolder, *dialogs_); });
+  connect(actions_.actAbout, &QAction::triggered, this, [this] {
+    AboutDialog about(this);
+    about.exec();
+  });
+  connect(actions_.actSettings, &QAction::triggered, this, &MainWindow::openSettings);
+  connect(actions_.actExit, &QAction::triggered, this, &QWidget::close);
+  // Their pages' editors are not built yet.
+  for (QAction* a : {actions_.actShowDetails, actions_.actCopyTable, actions_.actTimeLineCopy, actions_.actReadJournal})
+    a->setEnabled(false);
+
+  connect(modelMenu_, &ModelMenu::deviceChosen, this, &MainWindow::chooseDevice);
+  connect(modelMenu_, &ModelMenu::modelChosen, this, &MainWindow::chooseModel);
+  connect(recentMenu_, &RecentMenu::openDialogRequested, files_, &ProjectFiles::openWithDialog);
+  connect(recentMenu_, &RecentMenu::pathChosen, files_, &ProjectFiles::openRecent);
+  connect(files_, &ProjectFiles::recentChanged, this,
+          [this] { recentMenu_->setPaths(setup_.settings.recent.paths()); });
+  connect(pageBar_, &PageBar::pageRequested, this, &MainWindow::showPage);
+  connect(controllersPage_, &ControllersPage::addControllerRequested, this, [this] {
+    session_->setNewProjectMode(false);
+    dropDown(modelMenu_, actions_.actPlus);
+  });
+}
+
+void MainWindow::connectSession() {
+  connect(session_, &ProjectSession::bulkStarted, this, [this] { setUpdatesEnabled(false); });
+  connect(session_, &ProjectSession::bulkFinished, this, [this] {
+    setUpdatesEnabled(true);
+    refreshControls();
+    applyTitle();
+  });
+  connect(session_, &ProjectSession::projectReset, this,
+          [this] { showPage(KindInfo(session_->kind()).firstPage); });
+  connect(session_, &ProjectSession::factsChanged, this, &MainWindow::refreshControls);
+  connect(session_, &ProjectSession::titleChanged, this, &MainWindow::applyTitle);
+}
+
+void MainWindow::refreshControls() {
+  if (session_->bulkDepth() > 0) return;
+  const ProjectFacts facts = session_->facts();
+  const ControlState state = ComputeControlState(facts);
+  if (state.optionsToClear) session_->dropOptions(state.optionsToClear);
+
+  pageBar_->apply(state);
+  controllersPage_->applyControlState(state);
+  actions_.actOpen->setEnabled(state.canOpen);
+  actions_.actSave->setEnabled(state.canSave);
+  actions_.actSaveAs->setEnabled(state.canSaveAs);
+  actions_.actExport->setEnabled(state.canExport);
+  actions_.actPrint->setVisible(state.controllerActionsVisible);
+  actions_.actScheme->setVisible(state.controllerActionsVisible);
+
+  const PageKind shown = PageAfterUpdate(state, activePage(), facts.kind);
+  if (shown != activePage()) showPage(shown);
+  PageEditor* editor = page(shown)->editor();
+  actions_.actPlus->setEnabled(editor && editor->canAdd());
+  actions_.actMinus->setEnabled(editor && editor->canRemove());
+  const bool entry = editor && editor->planEntrySelected();
+  actions_.actPlus->setToolTip(PlusMinusHint(true, shown, entry));
+  actions_.actMinus->setToolTip(PlusMinusHint(false, shown, entry));
+  pageBar_->setActive(shown);
+}
+
+void MainWindow::applyTitle() {
+  const WindowTitle t = MakeWindowTitle(session_->titleInput());
+  setWindowTitle(t.caption);
+  dialogs_->setCaption(t.appTitle);
+}
+
+PageKind MainWindow::activePage() const {
+  auto* c = static_cast<PageContainer*>(pages_->currentWidget());
+  return c ? c->kind() : pkNone;
+}
+
+PageContainer* MainWindow::page(PageKind kind) const {
+  for (PageContainer* c : containers_)
+    if (c->kind() == kind) return c;
+  return containers_.front();
+}
+
+void MainWindow::showPage(PageKind kind) {
+  pages_->setCurrentWidget(page(kind));
+  pageBar_->setActive(kind);
+  PageEditor* editor = page(kind)->editor();
+  actions_.actPlus->setEnabled(editor && editor->canAdd());
+  actions_.actMinus->setEnabled(editor && editor->canRemove());
+  actions_.actPlus->setToolTip(PlusMinusHint(true, kind, editor && editor->planEntrySelected()));
+  actions_.actMinus->setToolTip(PlusMinusHint(false, kind, editor && editor->planEntrySelected()));
+}
+
+void MainWindow::dropDown(QMenu* menu, QAction* under) {
+  if (menu == modelMenu_) {
+    modelMenu_->prepare(session_->newProjectMode(), nullptr, 0);
+  }
+  QWidget* button = mainBar_->widgetForAction(under);
+  const QPoint at = button && button->isVisible() ? button->mapToGlobal(QPoint(0, button->height()))
+                                                   : mapToGlobal(QPoint(20, 20));
+  menu->popup(at);
+}
+
+void MainWindow::startNewProject() {
+  session_->setNewProjectMode(true);
+  dropDown(modelMenu_, actions_.actNew);
+}
+
+void MainWindow::chooseDevice(TDeviceKind kind) {
+  // The kind changes only after the question is settled; Cancel leaves everything as it was.
+  if (!files_->querySave()) return;
+  files_->newProject(kind);
+}
+
+void MainWindow::chooseModel(int index) {
+  if (index < 0 || size_t(index) >= setup_.models.size()) {
+    dialogs_->error(QStringLiteral("Invalid model id."));
+    return;
+  }
+  const TZRXModel& model = *setup_.models[size_t(index)];
+  if (!session_->newProjectMode()) {
+    notAvailable(QStringLiteral("Добавление контроллеров"));
+    return;
+  }
+  if (!files_->querySave()) return;
+  lastModel_ = index;
+  files_->newProject(DeviceKindForModel(model.InternalID));
+  qCInfo(lcWindow) << "new project for model" << QString::fromStdString(model.Description);
+}
+
+void MainWindow::notAvailable(const QString& what) {
+  dialogs_->information(QStringLiteral("%1 пока не поддерживается в этой версии.").arg(what));
+}
+
+void MainWindow::openSettings() {
+  SettingsDialog dialog(setup_.settings, *dialogs_, this);
+  connect(&dialog, &SettingsDialog::associationRequested, this, [this] { checkAssociation(true); });
+  if (dialog.exec() == QDialog::Accepted) dialog.storeInto(setup_.settings);
+}
+
+bool MainWindow::openFile(const QString& path) { return files_->openFile(path); }
+
+void MainWindow::placeWindow() {
+  const AppSettings& s = setup_.settings;
+  const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+  setGeometry(PlaceWindow({s.left, s.top, s.width, s.height}, kDesignGeometry, area));
+}
+
+void MainWindow::showInitial() {
+  if (setup_.settings.maximized)
+    showMaximized();
+  else
+    show();
+}
+
+bool MainWindow::event(QEvent* e) {
+  if (e->type() == QEvent::Paint && !painted_) {
+    painted_ = true;
+    qCInfo(lcStartup, "first paint at %lld ms since the epoch", QDateTime::currentMSecsSinceEpoch());
+  }
+  return QMainWindow::event(e);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  // After the window is on screen, so messages have it as their parent.
+  QTimer::singleShot(0, this, &MainWindow::firstShown);
+}
+
+void MainWindow::firstShown() {
+  if (!modelMenu_->built()) modelMenu_->build(setup_.models);
+  for (const QString& error : setup_.startupErrors) dialogs_->error(error);
+  if (setup_.settings.checkAssociation) checkAssociation(false);
+}
+
+void MainWindow::checkAssociation(bool asked) {
+  QString apps = setup_.applicationsDir;
+  if (apps.isEmpty()) apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+  FileAssociation association(*runner_, QCoreApplication::applicationFilePath(), apps,
+                              QDir(setup_.programFolder).filePath(QString::fromLatin1(kMimeTypesFileName)));
+  // At start-up only ask when the desktop can be asked and the files do not open with us yet.
+  if (!asked && (!association.canCheck() || association.isComplete())) return;
+  const AssociationAnswer answer = dialogs_->askAssociation(setup_.settings.checkAssociation);
+  setup_.settings.checkAssociation = answer.checkAtStart;
+  if (!answer.yes) return;
+  const QString error = association.registerForUser();
+  if (!error.isEmpty()) dialogs_->error(QStringLiteral("Не удалось связать файлы проектов с программой:\n%1").arg(error));
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  if (!files_->querySave()) {
+    e->ignore();
+    return;
+  }
+  writeSettings();
+  e->accept();
+}
+
+bool MainWindow::writeSettings() {
+  if (setup_.settingsFile.isEmpty()) return true;
+  AppSettings& s = setup_.settings;
+  s.maximized = isMaximized();
+  const QRect normal = isMaximized() ? normalGeometry() : geometry();
+  s.left = normal.x();
+  s.top = normal.y();
+  s.width = normal.width();
+  s.height = normal.height();
+  s.devType = session_->kind();
+  QSettings ini(setup_.settingsFile, QSettings::IniFormat);
+  const QString error = WriteAppSettings(ini, s);
+  if (error.isEmpty()) return true;
+  qCWarning(lcWindow) << error;
+  dialogs_->error(error);
+  return false;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+  if (!LocalFiles(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+  const QStringList paths = LocalFiles(e->mimeData());
+  e->acceptProposedAction();
+  // Questions and messages wait until the drop is over.
+  QTimer::singleShot(0, this, [this, paths] { files_->openDropped(paths); });
+}
+
+}  // namespace zrx

@@ -1,0 +1,121 @@
+#pragma once
+// TMainForm: the single window of the configurator. It holds one project at a time, lays out
+// the pages the device kind needs and routes the actions; the rules it follows live in core/.
+
+#include "app/core/AppSettings.h"
+#include "app/core/PageKind.h"
+#include "app/ui/MainActions.h"
+
+#include <QMainWindow>
+#include <memory>
+#include <vector>
+
+class QStackedWidget;
+class QToolButton;
+
+namespace zrx {
+
+class ControllersPage;
+class ModelMenu;
+class PageBar;
+class PageContainer;
+class ProcessRunner;
+class ProjectFiles;
+class ProjectFormats;
+class ProjectSession;
+class RecentMenu;
+class TZRXModel;
+class UserDialogs;
+
+struct MainWindowSetup {
+  AppSettings settings;               // as read at start-up
+  QString settingsFile;               // written when the window closes; empty: not written
+  QString programFolder;              // help and the MIME description sit here
+  std::vector<const TZRXModel*> models;  // the model catalogue, in its order
+  QStringList startupErrors;          // plug-ins that failed to load, shown once the window is up
+  UserDialogs* dialogs = nullptr;     // null: the real dialogs
+  ProcessRunner* runner = nullptr;    // null: real processes
+  QString applicationsDir;            // the user's desktop entries; empty: the standard place
+};
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(MainWindowSetup setup, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  ProjectSession& session() { return *session_; }
+  ProjectFormats& formats() { return *formats_; }
+  ProjectFiles& files() { return *files_; }
+  AppSettings& settings() { return setup_.settings; }
+  UserDialogs& dialogs() { return *dialogs_; }
+  const MainActions& actions() const { return actions_; }
+
+  // Shows the window as the settings left it (maximized or placed).
+  void showInitial();
+  // The command line's file; no question about changes (there are none yet).
+  bool openFile(const QString& path);
+
+  PageKind activePage() const;
+  void showPage(PageKind page);
+  PageContainer* page(PageKind page) const;
+  PageBar* pageBar() const { return pageBar_; }
+  ControllersPage* controllersPage() const { return controllersPage_; }
+  ModelMenu* modelMenu() const { return modelMenu_; }
+  RecentMenu* recentMenu() const { return recentMenu_; }
+  QMenu* mainPopup() const { return mainPopup_; }
+
+  // UpdateControls: recomputes what is shown and allowed (does nothing during bulk changes).
+  void refreshControls();
+  // Writes the settings; an error is shown once. Returns whether they were written.
+  bool writeSettings();
+
+ protected:
+  bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+ private:
+  void buildToolbars();
+  void buildPages();
+  void buildMainPopup();
+  void connectActions();
+  void connectSession();
+  void applyTitle();
+  void placeWindow();
+  void firstShown();
+  void checkAssociation(bool asked);
+  void startNewProject();
+  void chooseDevice(TDeviceKind kind);
+  void chooseModel(int catalogueIndex);
+  void dropDown(QMenu* menu, QAction* under);
+  void notAvailable(const QString& what);
+  void openSettings();
+
+  MainWindowSetup setup_;
+  std::unique_ptr<UserDialogs> ownDialogs_;
+  std::unique_ptr<ProcessRunner> ownRunner_;
+  UserDialogs* dialogs_;
+  ProcessRunner* runner_;
+  ProjectSession* session_;
+  std::unique_ptr<ProjectFormats> formats_;
+  ProjectFiles* files_;
+  MainActions actions_;
+  PageBar* pageBar_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  std::vector<PageContainer*> containers_;
+  ControllersPage* controllersPage_ = nullptr;
+  ModelMenu* modelMenu_ = nullptr;
+  RecentMenu* recentMenu_ = nullptr;
+  QMenu* mainPopup_ = nullptr;
+  QToolBar* mainBar_ = nullptr;
+  int lastModel_ = -1;
+  bool shownOnce_ = false;
+  bool painted_ = false;
+};
+
+}  // namespace zrx

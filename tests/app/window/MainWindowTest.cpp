@@ -1,0 +1,320 @@
+#include "app/ui/MainWindow.h"
+
+#include "app/core/ProcessRunner.h"
+#include "app/core/ProjectFiles.h"
+#include "app/core/ProjectFormats.h"
+#include "app/core/ProjectSession.h"
+#include "app/ui/ControllersPage.h"
+#include "app/ui/ModelMenu.h"
+#include "app/ui/PageBar.h"
+#include "app/ui/RecentMenu.h"
+#include "model/ZRXModel.h"
+#include "tests/app/FakeDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace zrx {
+namespace {
+
+using test::FakeDialogs;
+
+class NoXdgMime : public ProcessRunner {
+ public:
+  ProcessResult run(const QString&, const QStringList&) override { return {}; }
+};
+
+// The controller project stand-in: "\x80\x01\0\0ZRX\x0f" and the object name.
+class NameFormat : public ProjectFormat {
+ public:
+  QString load(const QByteArray& bytes, FileKind, ProjectSession& s) override {
+    if (bytes.size() < 8) return QStringLiteral("короткий файл");
+    s.setProjectName(QString::fromUtf8(bytes.mid(8)));
+    return {};
+  }
+  QByteArray save(const ProjectSession& s, QString&) override {
+    return QByteArray("\x80\x01\0\0ZRX\x0f", 8) + s.projectName().toUtf8();
+  }
+};
+
+QByteArray ZrxBytes(const char* name) { return QByteArray("\x80\x01\0\0ZRX\x0f", 8) + name; }
+
+TZRXModel Model(const char* description, int id, uint8_t family, uint32_t flags) {
+  TZRXModel m;
+  m.Description = description;
+  m.InternalID = id;
+  m.Family = family;
+  m.FamilyName = "Семейство";
+  m.Flags = flags;
+  m.Outputs.resize(16);
+  return m;
+}
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    models = {Model("ZRX-3.1", 1, 0, mfYearPlan), Model("KVQ-16", 16, 9, mfSpecialPhases)};
+  }
+  std::unique_ptr<MainWindow> makeWindow(AppSettings settings = {}) {
+    MainWindowSetup s;
+    s.settings = std::move(settings);
+    s.settingsFile = dir.filePath("ZRX-3.ini");
+    s.programFolder = dir.filePath("bin");
+    for (const auto& m : models) s.models.push_back(&m);
+    s.dialogs = &dialogs;
+    s.runner = &noXdg;
+    s.applicationsDir = dir.filePath("applications");
+    auto w = std::make_unique<MainWindow>(std::move(s));
+    w->formats().add(std::make_shared<NameFormat>(), {FileKind::ControllerProject}, {dkZRX, dkZRXGroupB, dkZRXGroupC});
+    return w;
+  }
+  QString write(const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  }
+  static QAction* menuEntry(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions()) {
+      if (a->text() == text) return a;
+      if (a->menu())
+        if (QAction* inner = menuEntry(a->menu(), text)) return inner;
+    }
+    return nullptr;
+  }
+
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  NoXdgMime noXdg;
+  std::vector<TZRXModel> models;
+};
+
+TEST_F(MainWindowTest, StartsWithTheStoredKind) {
+  AppSettings s;
+  s.devType = dkSNVM;
+  auto w = makeWindow(s);
+  EXPECT_EQ(w->session().kind(), dkSNVM);
+  EXPECT_EQ(w->activePage(), pkCheeper);
+  EXPECT_EQ(w->windowTitle(), "Конфигуратор SNV - Новый проект");
+  EXPECT_EQ(w->pageBar()->button("btnCheeper")->text(), "SNV (М)");
+  EXPECT_TRUE(w->session().newProjectMode());
+  EXPECT_FALSE(w->actions().actPrint->isVisible());
+}
+
+TEST_F(MainWindowTest, ShortcutsOfTheActions) {
+  auto w = makeWindow();
+  const MainActions& a = w->actions();
+  const std::pair<QAction*, const char*> rows[] = {
+      {a.actNew, "Ctrl+N"},         {a.actOpen, "Ctrl+O"},     {a.actSave, "Ctrl+S"},
+      {a.actSaveAs, "Shift+Ctrl+S"}, {a.actExport, "Ctrl+E"},   {a.actPrint, "Ctrl+P"},
+      {a.actPlus, "Ctrl+Ins"},      {a.actMinus, "Ctrl+Del"},  {a.actScheme, "Ctrl+H"},
+      {a.actExit, "Alt+X"},         {a.actReadJournal, "Ctrl+Alt+J"},
+  };
+  for (const auto& [action, keys] : rows)
+    EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(keys))) << action->objectName().toStdString();
+  EXPECT_EQ(a.actExit->toolTip(), "Завершение работы и выход");
+}
+
+TEST_F(MainWindowTest, PageButtonsSwitchPagesAndHintsFollow) {
+  auto w = makeWindow();
+  EXPECT_EQ(w->activePage(), pkControllers);
+  EXPECT_EQ(w->actions().actPlus->toolTip(), "Добавить контроллер");
+  QTest::mouseClick(w->pageBar()->button("btnTrends"), Qt::LeftButton);
+  EXPECT_EQ(w->activePage(), pkTrends);
+  EXPECT_TRUE(w->pageBar()->button("btnTrends")->isChecked());
+  EXPECT_EQ(w->actions().actMinus->toolTip(), "Удалить направление");
+}
+
+TEST_F(MainWindowTest, OptionBoxesEditTheProject) {
+  auto w = makeWindow();
+  ControllersPage* page = w->controllersPage();
+  EXPECT_TRUE(page->box(poSeasonTimeOff)->isChecked());
+  EXPECT_FALSE(w->actions().actSave->isEnabled());
+  EXPECT_FALSE(page->box(poSpecialPhases)->isEnabled());
+  page->box(poCalcTransitions)->click();
+  EXPECT_TRUE(w->session().hasOption(poCalcTransitions));
+  EXPECT_TRUE(w->session().modified());
+  EXPECT_TRUE(w->actions().actSave->isEnabled());
+  EXPECT_TRUE(page->box(poSpecialPhases)->isEnabled());
+  page->box(poExtendedYearPlan)->click();
+  // The work-cycles button now leads to the programs page.
+  QTest::mouseClick(w->pageBar()->button("btnCycles"), Qt::LeftButton);
+  EXPECT_EQ(w->activePage(), pkProgs);
+  EXPECT_FALSE(page->box(poLedLight)->isVisibleTo(page));  // kind 0 has no LED light
+}
+
+TEST_F(MainWindowTest, ProjectNameEditsTheTitle) {
+  auto w = makeWindow();
+  auto* edit = w->findChild<QLineEdit*>("edtProjectName");
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->text(), "Новый перекресток");
+  edit->selectAll();
+  // Typed as the keyboard would deliver it (QTest's key helpers know ASCII only).
+  QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("Площадь Победы"));
+  QApplication::sendEvent(edit, &typed);
+  EXPECT_EQ(w->windowTitle(), "Площадь Победы - Конфигуратор ZRX");
+  EXPECT_TRUE(w->session().modified());
+}
+
+TEST_F(MainWindowTest, DeviceKindChangeAsksFirstAndCancelKeepsTheKind) {
+  auto w = makeWindow();
+  w->modelMenu()->build({});
+  w->session().setProjectName("Перекресток");
+  dialogs.answers = {Answer::Cancel};
+  menuEntry(w->modelMenu(), "OBM-1")->trigger();
+  EXPECT_EQ(w->session().kind(), dkZRX);
+  EXPECT_TRUE(w->session().modified());
+  EXPECT_EQ(dialogs.lastText(), "Сохранить изменения в проекте «Перекресток»?");
+
+  dialogs.answers = {Answer::No};
+  menuEntry(w->modelMenu(), "OBM-1")->trigger();
+  EXPECT_EQ(w->session().kind(), dkOBM);
+  EXPECT_EQ(w->activePage(), pkOBM);
+  EXPECT_FALSE(w->session().modified());
+  EXPECT_EQ(w->windowTitle(), "Конфигуратор OBM");
+  EXPECT_FALSE(w->pageBar()->buttonShown("btnControllers"));
+  EXPECT_TRUE(w->pageBar()->buttonShown("btnOBM2"));
+}
+
+TEST_F(MainWindowTest, ModelMenuChoosesTheControllerKind) {
+  auto w = makeWindow();
+  w->show();
+  QApplication::processEvents();  // the menu is built once the window is shown
+  ASSERT_TRUE(w->modelMenu()->built());
+  ASSERT_TRUE(menuEntry(w->modelMenu(), "KVQ-16 (16 вых.)"));
+  EXPECT_FALSE(menuEntry(w->modelMenu(), "TBQ-1")->isVisible());
+  menuEntry(w->modelMenu(), "KVQ-16 (16 вых.)")->trigger();
+  EXPECT_EQ(w->session().kind(), dkZRXGroupB);
+  EXPECT_TRUE(w->controllersPage()->box(poLedLight)->isVisibleTo(w->controllersPage()));
+  EXPECT_FALSE(w->session().modified());
+}
+
+TEST_F(MainWindowTest, OpensSavesAndListsRecentFiles) {
+  auto w = makeWindow();
+  const QString a = write("a.zrx", ZrxBytes("Объект А"));
+  ASSERT_TRUE(w->openFile(a));
+  EXPECT_EQ(w->windowTitle(), "Объект А - " + a);
+  const auto recent = w->recentMenu()->actions();
+  ASSERT_EQ(recent.size(), 3);
+  EXPECT_EQ(recent[0]->text(), "Открыть…");
+  EXPECT_EQ(recent[2]->data().toString(), a);
+
+  w->session().setProjectName("Объект Б");
+  w->actions().actSave->trigger();
+  QFile f(a);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), ZrxBytes("Объект Б"));
+  EXPECT_FALSE(w->actions().actSave->isEnabled());
+}
+
+TEST_F(MainWindowTest, UnsupportedKindsSayItAndKeepChanges) {
+  auto w = makeWindow();
+  const QString l = write("l.ltx", "LTX1 and more");
+  EXPECT_FALSE(w->openFile(l));
+  EXPECT_TRUE(dialogs.lastText().contains("Этот тип файлов пока не поддерживается."));
+  EXPECT_EQ(w->session().kind(), dkLTX);
+  EXPECT_EQ(w->recentMenu()->actions().size(), 2);
+
+  w->session().setModified();
+  dialogs.savePaths.push_back(dir.filePath("l2.ltx"));
+  w->actions().actSave->trigger();
+  EXPECT_TRUE(w->session().modified());
+  EXPECT_FALSE(QFile::exists(dir.filePath("l2.ltx")));
+}
+
+TEST_F(MainWindowTest, DroppedFilesOpenOneAfterAnother) {
+  auto w = makeWindow();
+  const QString a = write("a.zrx", ZrxBytes("А")), b = write("b.zrx", ZrxBytes("Б"));
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  const bool delivered = QApplication::sendEvent(w.get(), &drop);
+  EXPECT_TRUE(delivered);
+  EXPECT_TRUE(drop.isAccepted());
+  QApplication::processEvents();
+  EXPECT_EQ(w->session().filePath(), b);
+  EXPECT_EQ(w->settings().recent.paths(), (QStringList{b, a}));
+}
+
+TEST_F(MainWindowTest, ClosingAsksAndWritesTheSettings) {
+  auto w = makeWindow();
+  w->show();
+  w->files().newProject(dkEWQ);
+  w->session().setModified();
+  dialogs.answers = {Answer::Cancel};
+  EXPECT_FALSE(w->close());
+  EXPECT_FALSE(QFile::exists(dir.filePath("ZRX-3.ini")));
+  dialogs.answers = {Answer::No};
+  EXPECT_TRUE(w->close());
+  QSettings ini(dir.filePath("ZRX-3.ini"), QSettings::IniFormat);
+  EXPECT_EQ(ini.value("DevType").toInt(), int(dkEWQ));
+  EXPECT_TRUE(ini.contains("Width"));
+}
+
+TEST_F(MainWindowTest, SettingsWriteErrorIsReportedOnce) {
+  QDir(dir.path()).mkdir("ZRX-3.ini");
+  auto w = makeWindow();
+  w->show();
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(dialogs.count(MessageKind::Error), 1);
+}
+
+TEST_F(MainWindowTest, PlacementKeepsTheWindowOnScreen) {
+  AppSettings s;
+  s.left = -50;
+  s.top = 10;
+  s.width = 100000;
+  s.height = 300;
+  auto w = makeWindow(s);
+  const QRect area = w->screen()->availableGeometry();
+  EXPECT_EQ(w->geometry().x(), area.x());
+  EXPECT_LE(w->geometry().width(), area.width());
+}
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& u) { urls << u; }
+};
+
+TEST_F(MainWindowTest, HelpOpensInTheSystemViewerOrSaysItIsMissing) {
+  auto w = makeWindow();
+  w->actions().actHelp->trigger();
+  EXPECT_TRUE(dialogs.lastText().startsWith("Файл не найден:\n"));
+
+  QDir(dir.path()).mkdir("bin");
+  write("bin/ZRX-3.html", "<html></html>");
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler("file", &catcher, "open");
+  w->actions().actHelp->trigger();
+  QDesktopServices::unsetUrlHandler("file");
+  ASSERT_EQ(catcher.urls.size(), 1);
+  EXPECT_EQ(catcher.urls[0].toLocalFile(), dir.filePath("bin/ZRX-3.html"));
+}
+
+TEST_F(MainWindowTest, StandardButtonsSpeakRussian) {
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Да");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), "&Нет");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Отмена");
+}
+
+}  // namespace
+}  // namespace zrx
+
+#include "MainWindowTest.moc"
