@@ -2,13 +2,12 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/InstanceLock.h"
-#include "app/core/SettingsLocation.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/ProgramVersion.h"
 #include "app/ui/Translations.h"
+#include "model/ModelCatalogue.h"
+#include "model/Paths.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QSettings>
@@ -20,7 +19,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Vormitek Ltd"));
   QApplication::setApplicationName(QStringLiteral("ZRX"));
-  QApplication::setApplicationVersion(zrx::ProgramVersionText());
+  QApplication::setApplicationVersion(QString::fromStdString(zrx::ProgramVersionText()));
   zrx::InstallTranslations(app);
   zrx::ApplyMenuLook(app);
 
@@ -29,14 +28,20 @@ int main(int argc, char* argv[]) {
   if (!lock.held()) qCWarning(lcMain) << "instance lock:" << lock.error();
 
   try {
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    // The catalogue outlives the window: controllers point into it.
+    std::vector<std::string> pluginErrors;
+    const zrx::TModelCatalogue catalogue = zrx::LoadModelCatalogue(zrx::AppFolder(), pluginErrors);
+
     zrx::MainWindowSetup setup;
-    setup.programFolder = programFolder;
-    setup.settingsFile = zrx::SettingsFilePath(programFolder);
+    setup.programFolder = QString::fromStdString(zrx::AppFolder());
+    setup.settingsFile = QString::fromStdString(zrx::SettingsFileName());
     {
       QSettings ini(setup.settingsFile, QSettings::IniFormat);
-      setup.settings = zrx::ReadAppSettings(ini, zrx::DefaultSchemeFolder(programFolder));
+      setup.settings = zrx::ReadAppSettings(ini, QString::fromStdString(zrx::TemplatesFolder()));
     }
+    for (const zrx::TZRXModel& m : catalogue) setup.models.push_back(&m);
+    for (const std::string& e : pluginErrors) setup.startupErrors << QString::fromStdString(e);
+
     zrx::MainWindow window(std::move(setup));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 1) window.openFile(args.at(1));

@@ -2,7 +2,6 @@
 
 #include "model/ZRXModel.h"
 
-#include <bit>
 
 namespace zrx {
 namespace {
@@ -54,7 +53,7 @@ QString ButtonCaption(const PageButtonInfo& b, const ProjectFacts& f) {
 void ApplyOptionRules(const ProjectFacts& f, ControlState& s) {
   const TZRXModel* m = f.firstModel;
   const uint16_t o = f.options;
-  auto byModel = [&](ProjectOption opt, ModelFlag flag) {
+  auto byModel = [&](TProjectOption opt, ModelFlag flag) {
     s.boxes[OptionBit(opt)].enabled = !m || (o & opt) || m->HasFlag(flag);
   };
   byModel(poSeasonTimeOff, mfSeasonTime);
@@ -82,9 +81,7 @@ void ApplyOptionRules(const ProjectFacts& f, ControlState& s) {
 
 }  // namespace
 
-int OptionBit(ProjectOption o) { return std::countr_zero(static_cast<unsigned>(o)); }
-
-const OptionBoxState& ControlState::box(ProjectOption o) const { return boxes[OptionBit(o)]; }
+const OptionBoxState& ControlState::box(TProjectOption o) const { return boxes[OptionBit(o)]; }
 
 bool ControlState::pageShown(PageKind page) const {
   for (const auto& b : buttons)

@@ -4,7 +4,7 @@
 
 #include "app/core/DeviceKind.h"
 #include "app/core/PageButtons.h"
-#include "app/core/ProjectOptions.h"
+#include "app/core/OptionBoxes.h"
 
 #include <QString>
 #include <cstdint>
@@ -25,7 +25,7 @@ struct MfxChannels {
 
 struct ProjectFacts {
   TDeviceKind kind = dkZRX;
-  uint16_t options = kNewProjectOptions;
+  uint16_t options = DefaultProjectOptions;
   const TZRXModel* firstModel = nullptr;  // model of the first controller, none without controllers
   int controllerCount = 0;
   bool firstInCascadeMode = false;
@@ -63,7 +63,7 @@ struct ControlState {
   bool controllerActionsVisible = true;  // passport and scheme editor
   bool canAddController = false;         // plus on the Контроллеры page
 
-  const OptionBoxState& box(ProjectOption o) const;
+  const OptionBoxState& box(TProjectOption o) const;
   bool pageShown(PageKind page) const;
 };
 
@@ -71,7 +71,5 @@ ControlState ComputeControlState(const ProjectFacts& facts);
 
 // The page to show when `active` has no visible button any more.
 PageKind PageAfterUpdate(const ControlState& state, PageKind active, TDeviceKind kind);
-
-int OptionBit(ProjectOption o);
 
 }  // namespace zrx

@@ -44,4 +44,15 @@ bool ModelEntryEnabled(const TZRXModel& model, const TZRXModel* first, int contr
          controllerCount < 3;
 }
 
+const TZRXModel* FollowUpModel(std::span<const TZRXModel* const> models, const TZRXModel& composite,
+                               const std::string& name) {
+  const QString wanted = QString::fromStdString(name);
+  for (const ModelMenuEntry& group : BuildModelMenuLayout(models)) {
+    if (group.children.empty() || group.family != composite.Family) continue;
+    for (const ModelMenuEntry& entry : group.children)
+      if (entry.caption.contains(wanted)) return models[size_t(entry.catalogueIndex)];
+  }
+  return nullptr;
+}
+
 }  // namespace zrx

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace zrx {
@@ -29,5 +30,10 @@ QString ShownModelCaption(const QString& caption);
 // belongs to it; a model when a controller of it may join the project.
 bool FamilyGroupEnabled(int family, const TZRXModel* first);
 bool ModelEntryEnabled(const TZRXModel& model, const TZRXModel* first, int controllerCount);
+
+// The controller that completes a composite model: the first entry whose caption contains
+// `name` in the sub-menu of the composite model's family. None when there is no such entry.
+const TZRXModel* FollowUpModel(std::span<const TZRXModel* const> models, const TZRXModel& composite,
+                               const std::string& name);
 
 }  // namespace zrx

@@ -1,35 +1,43 @@
 #include "app/core/ProjectSession.h"
 
+#include "model/ModelCatalogue.h"
+
 #include <algorithm>
 
 namespace zrx {
 
-ProjectSession::ProjectSession(QObject* parent)
-    : QObject(parent), projectName_(QString::fromUtf8(kDefaultProjectName)) {}
+ProjectSession::ProjectSession(QObject* parent) : QObject(parent) {}
 
 void ProjectSession::newProject(TDeviceKind kind, int allRedTime) {
   Bulk bulk(*this);
   const bool kindChange = kind != kind_;
   kind_ = kind;
+  project_.Clear();
+  project_.SetAllRedDuration(uint8_t(std::clamp(allRedTime, 1, 255)));
   filePath_.clear();
-  projectName_ = QString::fromUtf8(kDefaultProjectName);
-  options_ = kNewProjectOptions;
-  allRedTime_ = std::clamp(allRedTime, 1, 255);
   deviceTitle_.clear();
   newProjectMode_ = false;
-  modified_ = false;
   emit projectReset();
   if (kindChange) emit kindChanged(kind_);
-  emit optionsChanged(options_);
-  emit allRedTimeChanged(allRedTime_);
+  emit controllersListChanged();
+  emit optionsChanged(options());
+  emit allRedTimeChanged(allRedTime);
   emit modifiedChanged(false);
   emit titleChanged();
   emit factsChanged();
 }
 
+void ProjectSession::setKindWhileLoading(TDeviceKind kind) {
+  if (kind == kind_) return;
+  kind_ = kind;
+  emit kindChanged(kind_);
+  emit titleChanged();
+  emit factsChanged();
+}
+
 void ProjectSession::setModified(bool on) {
-  if (modified_ == on) return;
-  modified_ = on;
+  if (project_.Modified() == on) return;
+  project_.SetModified(on);
   emit modifiedChanged(on);
   emit factsChanged();
 }
@@ -41,33 +49,34 @@ void ProjectSession::setFilePath(const QString& path) {
 }
 
 void ProjectSession::setProjectName(const QString& name) {
-  const QString cut = name.left(kMaxProjectNameLength);
-  if (cut == projectName_) return;
-  projectName_ = cut;
+  const std::string before = project_.ProjectName();
+  project_.SetProjectName(name.toStdString());
+  if (project_.ProjectName() == before) return;
   emit titleChanged();
   setModified();
 }
 
-void ProjectSession::setOption(ProjectOption o, bool on) {
-  const uint16_t next = on ? (options_ | o) : (options_ & ~o);
-  if (next == options_) return;
-  options_ = next;
-  emit optionsChanged(options_);
+void ProjectSession::setOptions(uint16_t options) {
+  project_.SetProjectOptions(options);
+  emit optionsChanged(options);
   emit factsChanged();
+}
+
+void ProjectSession::setOption(TProjectOption o, bool on) {
+  const uint16_t next = on ? (options() | o) : (options() & ~o);
+  if (next == options()) return;
+  setOptions(next);
   setModified();
 }
 
 void ProjectSession::dropOptions(uint16_t mask) {
-  if (!(options_ & mask)) return;
-  options_ &= ~mask;
-  emit optionsChanged(options_);
-  emit factsChanged();
+  if (options() & mask) setOptions(options() & ~mask);
 }
 
 void ProjectSession::setAllRedTime(int seconds) {
   seconds = std::clamp(seconds, 1, 255);
-  if (seconds == allRedTime_) return;
-  allRedTime_ = seconds;
+  if (seconds == allRedTime()) return;
+  project_.SetAllRedDuration(uint8_t(seconds));
   emit allRedTimeChanged(seconds);
   setModified();
 }
@@ -78,18 +87,51 @@ void ProjectSession::setDeviceTitle(const QString& title) {
   emit titleChanged();
 }
 
+std::string ProjectSession::addController(const TZRXModel& model, const TZRXModel& chosen) {
+  TController* controller = project_.AddController(model);
+  controller->SetCascadeMode(TProject::IsCompositeModel(model));
+  // A model without seasonal time change cannot have it switched off either.
+  if (!HasSeasonTime(model) && hasOption(poSeasonTimeOff)) setOptions(options() & ~poSeasonTimeOff);
+  project_.ApplyCascadeNames(chosen);
+  project_.AutoBindAllOutputs();
+  setModified();
+  controllersChanged();
+  if (project_.Controllers().Count() == 1 && controller->CascadeMode()) return TProject::CascadeFollowUpName(model);
+  return {};
+}
+
+void ProjectSession::deleteController(int index) {
+  if (index < 0 || index >= project_.Controllers().Count()) return;
+  const bool hadSeasonTime = HasSeasonTime(project_.Controllers()[index]->Model());
+  project_.DeleteController(index);
+  // The last controller without seasonal time change is gone: back to a new project's setting.
+  if (!hadSeasonTime && project_.Controllers().Count() == 0) setOptions(options() | poSeasonTimeOff);
+  setModified();
+  controllersChanged();
+}
+
+void ProjectSession::controllersChanged() {
+  emit controllersListChanged();
+  emit factsChanged();
+}
+
 ProjectFacts ProjectSession::facts() const {
   ProjectFacts f;
   f.kind = kind_;
-  f.options = options_;
-  f.modified = modified_;
+  f.options = options();
+  f.modified = modified();
+  if (const TController* first = project_.FirstController()) {
+    f.firstModel = &first->Model();
+    f.firstInCascadeMode = first->CascadeMode();
+  }
+  f.controllerCount = project_.Controllers().Count();
   return f;
 }
 
 TitleInput ProjectSession::titleInput() const {
   TitleInput t;
   t.kind = kind_;
-  t.projectName = projectName_;
+  t.projectName = projectName();
   t.filePath = filePath_;
   t.deviceTitle = deviceTitle_;
   return t;

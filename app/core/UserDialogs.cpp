@@ -1,11 +1,11 @@
 #include "app/core/UserDialogs.h"
 
+#include "model/MessageText.h"
+
 namespace zrx {
 
 QString CompleteMessage(const QString& text) {
-  if (text.endsWith(QLatin1Char('!')) || text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('?')))
-    return text;
-  return text + QLatin1Char('.');
+  return QString::fromStdString(CompleteMessage(std::string_view(text.toStdString())));
 }
 
 }  // namespace zrx

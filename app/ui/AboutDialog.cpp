@@ -1,7 +1,7 @@
 #include "app/ui/AboutDialog.h"
 
 #include "app/core/WindowTitle.h"
-#include "app/ui/ProgramVersion.h"
+#include "model/Paths.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -36,7 +36,7 @@ AboutDialog::AboutDialog(QWidget* parent, const MakerLinks& links) : QDialog(par
   setObjectName(QStringLiteral("TAbout"));
   setWindowTitle(QStringLiteral("О программе"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
-  const QString version = ProgramVersionText();
+  const QString version = QString::fromStdString(ProgramVersionText());
 
   QUrl update(links.updates);
   QUrlQuery q;

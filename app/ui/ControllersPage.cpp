@@ -1,6 +1,7 @@
 #include "app/ui/ControllersPage.h"
 
 #include "app/core/ProjectSession.h"
+#include "app/ui/ControllersTree.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace zrx {
@@ -30,10 +32,14 @@ ControllersPage::ControllersPage(ProjectSession& session, QWidget* parent) : QWi
   left->addLayout(form);
 
   auto* controllers = new QGroupBox(QStringLiteral("Контроллеры"), this);
-  controllersArea_ = new QVBoxLayout(controllers);
+  auto* box = new QVBoxLayout(controllers);
+  controllersArea_ = new QStackedLayout;
+  box->addLayout(controllersArea_);
   emptyHint_ = new QLabel(QStringLiteral("Добавьте устройство."), controllers);
   emptyHint_->setAlignment(Qt::AlignCenter);
+  tree_ = new ControllersTree(controllers);
   controllersArea_->addWidget(emptyHint_);
+  controllersArea_->addWidget(tree_);
   left->addWidget(controllers, 1);
   outer->addLayout(left, 3);
 
@@ -47,7 +53,7 @@ ControllersPage::ControllersPage(ProjectSession& session, QWidget* parent) : QWi
     cb->setObjectName(QString::fromLatin1(o.objectName));
     (o.inDispatchGroup ? dispatchLayout : optionsLayout)->addWidget(cb);
     boxes_[o.option] = cb;
-    const ProjectOption option = o.option;
+    const TProjectOption option = o.option;
     connect(cb, &QCheckBox::clicked, this, [this, option](bool on) { session_.setOption(option, on); });
   }
   optionsLayout->addWidget(dispatchGroup_);
@@ -64,8 +70,11 @@ ControllersPage::ControllersPage(ProjectSession& session, QWidget* parent) : QWi
     const QSignalBlocker block(allRed_);
     allRed_->setValue(v);
   });
+  connect(&session_, &ProjectSession::controllersListChanged, this, &ControllersPage::showControllers);
+  connect(tree_, &QTreeWidget::currentItemChanged, this, &ControllersPage::selectionChanged);
   showOptions(session_.options());
   showName();
+  showControllers();
   allRed_->setValue(session_.allRedTime());
 }
 
@@ -76,6 +85,23 @@ void ControllersPage::showOptions(uint16_t options) {
 void ControllersPage::showName() {
   // Set without going through the edit handler, so showing the name never marks a change.
   if (name_->text() != session_.projectName()) name_->setText(session_.projectName());
+}
+
+void ControllersPage::showControllers() {
+  tree_->rebuild(session_.project(), selectAfterChange_);
+  selectAfterChange_ = 1 << 20;
+  controllersArea_->setCurrentWidget(session_.project().Controllers().Count() ? static_cast<QWidget*>(tree_)
+                                                                               : emptyHint_);
+}
+
+bool ControllersPage::canRemove() const { return tree_->selectedController() >= 0; }
+
+void ControllersPage::remove() {
+  const int index = tree_->selectedController();
+  if (index < 0) return;
+  // Focus goes to the next controller, else the previous one.
+  selectAfterChange_ = index;
+  session_.deleteController(index);
 }
 
 void ControllersPage::applyControlState(const ControlState& state) {

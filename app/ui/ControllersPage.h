@@ -13,10 +13,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
-class QVBoxLayout;
+class QStackedLayout;
 
 namespace zrx {
 
+class ControllersTree;
 class ProjectSession;
 
 class ControllersPage : public QWidget, public PageEditor {
@@ -26,28 +27,33 @@ class ControllersPage : public QWidget, public PageEditor {
   ControllersPage(ProjectSession& session, QWidget* parent = nullptr);
 
   void applyControlState(const ControlState& state);
-  QCheckBox* box(ProjectOption option) const { return boxes_.at(option); }
-  // The controllers list is filled by the controllers editor; until then the hint shows.
-  QVBoxLayout* controllersArea() const { return controllersArea_; }
+  QCheckBox* box(TProjectOption option) const { return boxes_.at(option); }
+  ControllersTree* tree() const { return tree_; }
 
   bool canAdd() const override { return canAdd_; }
+  bool canRemove() const override;
   void add() override { emit addControllerRequested(); }
+  void remove() override;
 
  signals:
   void addControllerRequested();
+  void selectionChanged();
 
  private:
   void showOptions(uint16_t options);
   void showName();
+  void showControllers();
 
   ProjectSession& session_;
   QLineEdit* name_;
   QSpinBox* allRed_;
-  QVBoxLayout* controllersArea_;
+  QStackedLayout* controllersArea_;
+  ControllersTree* tree_;
   QLabel* emptyHint_;
   QGroupBox* dispatchGroup_;
-  std::map<ProjectOption, QCheckBox*> boxes_;
+  std::map<TProjectOption, QCheckBox*> boxes_;
   bool canAdd_ = true;
+  int selectAfterChange_ = 1 << 20;  // the last controller, unless a deletion says otherwise
 };
 
 }  // namespace zrx

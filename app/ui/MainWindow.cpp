@@ -17,12 +17,14 @@
 #include "app/ui/QtUserDialogs.h"
 #include "app/ui/RecentMenu.h"
 #include "app/ui/SettingsDialog.h"
+#include "app/core/ModelMenuLayout.h"
 #include "model/ZRXModel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QScreen>
@@ -198,6 +200,7 @@ void MainWindow::connectActions() {
   connect(files_, &ProjectFiles::recentChanged, this,
           [this] { recentMenu_->setPaths(setup_.settings.recent.paths()); });
   connect(pageBar_, &PageBar::pageRequested, this, &MainWindow::showPage);
+  connect(controllersPage_, &ControllersPage::selectionChanged, this, &MainWindow::refreshControls);
   connect(controllersPage_, &ControllersPage::addControllerRequested, this, [this] {
     session_->setNewProjectMode(false);
     dropDown(modelMenu_, actions_.actPlus);
@@ -272,7 +275,8 @@ void MainWindow::showPage(PageKind kind) {
 
 void MainWindow::dropDown(QMenu* menu, QAction* under) {
   if (menu == modelMenu_) {
-    modelMenu_->prepare(session_->newProjectMode(), nullptr, 0);
+    const ProjectFacts f = session_->facts();
+    modelMenu_->prepare(session_->newProjectMode(), f.firstModel, f.controllerCount);
   }
   QWidget* button = mainBar_->widgetForAction(under);
   const QPoint at = button && button->isVisible() ? button->mapToGlobal(QPoint(0, button->height()))
@@ -297,14 +301,20 @@ void MainWindow::chooseModel(int index) {
     return;
   }
   const TZRXModel& model = *setup_.models[size_t(index)];
-  if (!session_->newProjectMode()) {
-    notAvailable(QStringLiteral("Добавление контроллеров"));
-    return;
-  }
-  if (!files_->querySave()) return;
+  const bool creating = session_->newProjectMode();
+  if (creating ? !files_->querySave() : !session_->project().CanAddController(model)) return;
+  ProjectSession::Bulk bulk(*session_);
+  if (creating) files_->newProject(DeviceKindForModel(model.InternalID));
   lastModel_ = index;
-  files_->newProject(DeviceKindForModel(model.InternalID));
-  qCInfo(lcWindow) << "new project for model" << QString::fromStdString(model.Description);
+  std::string followUp = session_->addController(model, model);
+  // A composite model brings its second controller from the same family's sub-menu.
+  if (!followUp.empty()) {
+    if (const TZRXModel* second = FollowUpModel(setup_.models, model, followUp))
+      session_->addController(*second, model);
+  }
+  // A freshly created project with its first controller counts as unchanged.
+  if (creating) session_->setModified(false);
+  qCInfo(lcWindow) << "controller added:" << QString::fromStdString(model.Description);
 }
 
 void MainWindow::notAvailable(const QString& what) {
@@ -387,6 +397,7 @@ bool MainWindow::writeSettings() {
   s.width = normal.width();
   s.height = normal.height();
   s.devType = session_->kind();
+  QDir().mkpath(QFileInfo(setup_.settingsFile).absolutePath());
   QSettings ini(setup_.settingsFile, QSettings::IniFormat);
   const QString error = WriteAppSettings(ini, s);
   if (error.isEmpty()) return true;

@@ -31,7 +31,7 @@ QString Caption(const ControlState& s, const char* objectName) {
   return {};
 }
 
-ProjectFacts WithModel(const TZRXModel& m, uint16_t options = kNewProjectOptions) {
+ProjectFacts WithModel(const TZRXModel& m, uint16_t options = DefaultProjectOptions) {
   ProjectFacts f;
   f.firstModel = &m;
   f.controllerCount = 1;
@@ -81,15 +81,15 @@ TEST(ControlRules, PedestrianCallButtons) {
     const char* call1Caption;
   };
   const Row rows[] = {
-      {nullptr, kNewProjectOptions, 0, 0, true, false, "ТВП"},
-      {nullptr, kNewProjectOptions, 2, 0, true, true, "ТВП1"},
-      {&none, kNewProjectOptions, 0, 0, false, false, "ТВП"},
-      {&none, kNewProjectOptions, 1, 0, true, false, "ТВП"},  // phases keep the page reachable
-      {&one, kNewProjectOptions, 1, 0, true, false, "ТВП"},
-      {&two, kNewProjectOptions, 1, 0, true, true, "ТВП1"},
+      {nullptr, DefaultProjectOptions, 0, 0, true, false, "ТВП"},
+      {nullptr, DefaultProjectOptions, 2, 0, true, true, "ТВП1"},
+      {&none, DefaultProjectOptions, 0, 0, false, false, "ТВП"},
+      {&none, DefaultProjectOptions, 1, 0, true, false, "ТВП"},  // phases keep the page reachable
+      {&one, DefaultProjectOptions, 1, 0, true, false, "ТВП"},
+      {&two, DefaultProjectOptions, 1, 0, true, true, "ТВП1"},
       {&two, poExtendedYearPlan, 0, 0, false, false, "ТВП"},
       {&twoExt, poExtendedYearPlan, 1, 0, true, true, "ТВП1"},
-      {&none, kNewProjectOptions, 0, 3, false, true, "ТВП1"},
+      {&none, DefaultProjectOptions, 0, 3, false, true, "ТВП1"},
   };
   for (const auto& r : rows) {
     ProjectFacts f;
@@ -148,7 +148,7 @@ TEST(ControlRules, OptionBoxesFollowTheFirstModel) {
   struct Row {
     const TZRXModel* model;
     uint16_t options;
-    ProjectOption box;
+    TProjectOption box;
     bool enabled;
   };
   const Row rows[] = {

@@ -102,7 +102,7 @@ TEST_F(ProjectFilesTest, FailedOpensLeaveACleanProjectAndNoRecentEntry) {
     EXPECT_TRUE(dialogs.lastText().startsWith(QStringLiteral("Невозможно открыть файл \"%1\":\n").arg(p)));
     EXPECT_TRUE(dialogs.lastText().contains(QString::fromUtf8(c.reason)));
     EXPECT_EQ(session.kind(), c.kindAfter);
-    EXPECT_EQ(session.projectName(), QString::fromUtf8(kDefaultProjectName));
+    EXPECT_EQ(session.projectName(), QString::fromUtf8(DefaultProjectName.data()));
     EXPECT_TRUE(session.filePath().isEmpty());
     EXPECT_FALSE(session.modified());
     EXPECT_TRUE(settings.recent.paths().isEmpty());

@@ -5,6 +5,7 @@
 #include "app/core/ProjectFormats.h"
 #include "app/core/ProjectSession.h"
 #include "app/ui/ControllersPage.h"
+#include "app/ui/ControllersTree.h"
 #include "app/ui/ModelMenu.h"
 #include "app/ui/PageBar.h"
 #include "app/ui/RecentMenu.h"
@@ -198,6 +199,30 @@ TEST_F(MainWindowTest, ModelMenuChoosesTheControllerKind) {
   EXPECT_EQ(w->session().kind(), dkZRXGroupB);
   EXPECT_TRUE(w->controllersPage()->box(poLedLight)->isVisibleTo(w->controllersPage()));
   EXPECT_FALSE(w->session().modified());
+}
+
+TEST_F(MainWindowTest, ControllersJoinAndLeaveTheProject) {
+  auto w = makeWindow();
+  w->show();
+  QApplication::processEvents();
+  ControllersPage* page = w->controllersPage();
+  menuEntry(w->modelMenu(), "ZRX-3.1 (16 вых.)")->trigger();
+  ASSERT_EQ(w->session().project().Controllers().Count(), 1);
+  EXPECT_FALSE(w->session().modified());
+  EXPECT_EQ(page->tree()->topLevelItemCount(), 1);
+  EXPECT_EQ(page->tree()->topLevelItem(0)->childCount(), 16);
+  // The model cannot switch seasonal time, so the option goes with it.
+  EXPECT_FALSE(page->box(poSeasonTimeOff)->isChecked());
+  EXPECT_FALSE(page->box(poSeasonTimeOff)->isEnabled());
+  EXPECT_FALSE(w->actions().actPlus->isEnabled());  // one controller of a model without cascades
+  ASSERT_TRUE(w->actions().actMinus->isEnabled());
+
+  w->actions().actMinus->trigger();
+  EXPECT_EQ(w->session().project().Controllers().Count(), 0);
+  EXPECT_TRUE(page->box(poSeasonTimeOff)->isChecked());
+  EXPECT_TRUE(w->session().modified());
+  EXPECT_TRUE(w->actions().actPlus->isEnabled());
+  EXPECT_FALSE(w->actions().actMinus->isEnabled());
 }
 
 TEST_F(MainWindowTest, OpensSavesAndListsRecentFiles) {

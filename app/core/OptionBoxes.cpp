@@ -1,4 +1,6 @@
-#include "app/core/ProjectOptions.h"
+#include "app/core/OptionBoxes.h"
+
+#include <bit>
 
 #include <array>
 
@@ -22,5 +24,7 @@ constexpr std::array<OptionBox, 11> kBoxes{{
 }  // namespace
 
 std::span<const OptionBox> ControllerPageOptionBoxes() { return kBoxes; }
+
+int OptionBit(TProjectOption o) { return std::countr_zero(static_cast<unsigned>(o)); }
 
 }  // namespace zrx
