@@ -2,6 +2,7 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/InstanceLock.h"
+#include "app/ui/AppLook.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Translations.h"
 #include "model/ModelCatalogue.h"
@@ -21,7 +22,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("ZRX"));
   QApplication::setApplicationVersion(QString::fromStdString(zrx::ProgramVersionText()));
   zrx::InstallTranslations(app);
-  zrx::ApplyMenuLook(app);
+  zrx::ApplyLook(app);
 
   // Held while the program runs; other copies may run beside it.
   zrx::InstanceLock lock(zrx::InstanceLock::defaultPath());
@@ -39,7 +40,7 @@ int main(int argc, char* argv[]) {
       QSettings ini(setup.settingsFile, QSettings::IniFormat);
       setup.settings = zrx::ReadAppSettings(ini, QString::fromStdString(zrx::TemplatesFolder()));
     }
-    for (const zrx::TZRXModel& m : catalogue) setup.models.push_back(&m);
+    setup.catalogue = &catalogue;
     for (const std::string& e : pluginErrors) setup.startupErrors << QString::fromStdString(e);
 
     zrx::MainWindow window(std::move(setup));

@@ -28,7 +28,10 @@ ControllersPage::ControllersPage(ProjectSession& session, QWidget* parent) : QWi
   allRed_->setObjectName(QStringLiteral("intAllRedTime"));
   allRed_->setRange(1, 255);
   allRed_->setSuffix(QStringLiteral(" с"));
-  form->addRow(QStringLiteral("Кругом красный:"), allRed_);
+  auto* allRedRow = new QHBoxLayout;
+  allRedRow->addWidget(allRed_);
+  allRedRow->addStretch(1);
+  form->addRow(QStringLiteral("Кругом красный:"), allRedRow);
   left->addLayout(form);
 
   auto* controllers = new QGroupBox(QStringLiteral("Контроллеры"), this);

@@ -18,6 +18,7 @@
 #include "app/ui/RecentMenu.h"
 #include "app/ui/SettingsDialog.h"
 #include "app/core/ModelMenuLayout.h"
+#include "model/ModelCatalogue.h"
 #include "model/ZRXModel.h"
 
 #include <QApplication>
@@ -61,6 +62,8 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
       session_(new ProjectSession(this)),
       formats_(std::make_unique<ProjectFormats>()) {
   setObjectName(QStringLiteral("TMainForm"));
+  if (setup_.catalogue)
+    for (const TZRXModel& m : *setup_.catalogue) models_.push_back(&m);
   if (!setup_.dialogs) ownDialogs_ = std::make_unique<QtUserDialogs>(this);
   dialogs_ = setup_.dialogs ? setup_.dialogs : ownDialogs_.get();
   if (!setup_.runner) ownRunner_ = std::make_unique<QProcessRunner>();
@@ -98,7 +101,7 @@ void MainWindow::buildToolbars() {
       {actions_.actExport, QStyle::SP_ArrowUp},        {actions_.actPrint, QStyle::SP_FileDialogDetailedView},
       {actions_.actPlus, QStyle::SP_FileDialogNewFolder}, {actions_.actMinus, QStyle::SP_TrashIcon},
       {actions_.actScheme, QStyle::SP_DirLinkIcon},    {actions_.actSettings, QStyle::SP_FileDialogContentsView},
-      {actions_.actHelp, QStyle::SP_DialogHelpButton}, {actions_.actAbout, QStyle::SP_MessageBoxInformation},
+      {actions_.actHelp, QStyle::SP_MessageBoxQuestion}, {actions_.actAbout, QStyle::SP_MessageBoxInformation},
       {actions_.actExit, QStyle::SP_DialogCloseButton},
   };
   for (const auto& [action, pixmap] : icons) action->setIcon(st->standardIcon(pixmap));
@@ -296,11 +299,11 @@ void MainWindow::chooseDevice(TDeviceKind kind) {
 }
 
 void MainWindow::chooseModel(int index) {
-  if (index < 0 || size_t(index) >= setup_.models.size()) {
+  if (index < 0 || size_t(index) >= models_.size()) {
     dialogs_->error(QStringLiteral("Invalid model id."));
     return;
   }
-  const TZRXModel& model = *setup_.models[size_t(index)];
+  const TZRXModel& model = *models_[size_t(index)];
   const bool creating = session_->newProjectMode();
   if (creating ? !files_->querySave() : !session_->project().CanAddController(model)) return;
   ProjectSession::Bulk bulk(*session_);
@@ -309,7 +312,7 @@ void MainWindow::chooseModel(int index) {
   std::string followUp = session_->addController(model, model);
   // A composite model brings its second controller from the same family's sub-menu.
   if (!followUp.empty()) {
-    if (const TZRXModel* second = FollowUpModel(setup_.models, model, followUp))
+    if (const TZRXModel* second = FollowUpModel(models_, model, followUp))
       session_->addController(*second, model);
   }
   // A freshly created project with its first controller counts as unchanged.
@@ -359,7 +362,7 @@ void MainWindow::showEvent(QShowEvent* e) {
 }
 
 void MainWindow::firstShown() {
-  if (!modelMenu_->built()) modelMenu_->build(setup_.models);
+  if (!modelMenu_->built()) modelMenu_->build(models_);
   for (const QString& error : setup_.startupErrors) dialogs_->error(error);
   if (setup_.settings.checkAssociation) checkAssociation(false);
 }

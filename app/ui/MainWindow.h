@@ -24,6 +24,7 @@ class ProjectFiles;
 class ProjectFormats;
 class ProjectSession;
 class RecentMenu;
+class TModelCatalogue;
 class TZRXModel;
 class UserDialogs;
 
@@ -31,7 +32,7 @@ struct MainWindowSetup {
   AppSettings settings;               // as read at start-up
   QString settingsFile;               // written when the window closes; empty: not written
   QString programFolder;              // help and the MIME description sit here
-  std::vector<const TZRXModel*> models;  // the model catalogue, in its order
+  const TModelCatalogue* catalogue = nullptr;  // outlives the window; none: no models
   QStringList startupErrors;          // plug-ins that failed to load, shown once the window is up
   UserDialogs* dialogs = nullptr;     // null: the real dialogs
   ProcessRunner* runner = nullptr;    // null: real processes
@@ -113,6 +114,7 @@ class MainWindow : public QMainWindow {
   RecentMenu* recentMenu_ = nullptr;
   QMenu* mainPopup_ = nullptr;
   QToolBar* mainBar_ = nullptr;
+  std::vector<const TZRXModel*> models_;  // the catalogue in its order
   int lastModel_ = -1;
   bool shownOnce_ = false;
   bool painted_ = false;

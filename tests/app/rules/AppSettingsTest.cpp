@@ -10,7 +10,8 @@ namespace {
 
 class AppSettingsTest : public testing::Test {
  protected:
-  QString path() const { return dir.filePath("ZRX-3.ini"); }
+  // QSettings caches a file by name, size and time; a new name per case keeps cases apart.
+  QString path() const { return dir.filePath(name); }
   void writeIni(const QByteArray& text) {
     QFile f(path());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -26,11 +27,13 @@ class AppSettingsTest : public testing::Test {
     return ReadAppSettings(ini, "/opt/zrx/Шаблоны перекрестков");
   }
   QTemporaryDir dir;
+  QString name = "ZRX-3.ini";
 };
 
 TEST_F(AppSettingsTest, AllRedTimeIsClamped) {
   const std::pair<const char*, int> cases[] = {{"0", 1}, {"300", 254}, {"-5", 1}, {"7", 7}, {"x", 3}};
   for (const auto& [stored, expected] : cases) {
+    name = QStringLiteral("case-%1.ini").arg(stored);
     writeIni(QByteArray("[General]\nAllRedTime=") + stored + "\n");
     EXPECT_EQ(read().allRedTime, expected) << stored;
   }

@@ -9,6 +9,7 @@
 #include "app/ui/ModelMenu.h"
 #include "app/ui/PageBar.h"
 #include "app/ui/RecentMenu.h"
+#include "model/ModelCatalogue.h"
 #include "model/ZRXModel.h"
 #include "tests/app/FakeDialogs.h"
 
@@ -65,14 +66,14 @@ TZRXModel Model(const char* description, int id, uint8_t family, uint32_t flags)
 class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    models = {Model("ZRX-3.1", 1, 0, mfYearPlan), Model("KVQ-16", 16, 9, mfSpecialPhases)};
+    catalogue = TModelCatalogue({Model("ZRX-3.1", 1, 0, mfYearPlan), Model("KVQ-16", 16, 9, mfSpecialPhases)});
   }
   std::unique_ptr<MainWindow> makeWindow(AppSettings settings = {}) {
     MainWindowSetup s;
     s.settings = std::move(settings);
     s.settingsFile = dir.filePath("ZRX-3.ini");
     s.programFolder = dir.filePath("bin");
-    for (const auto& m : models) s.models.push_back(&m);
+    s.catalogue = &catalogue;
     s.dialogs = &dialogs;
     s.runner = &noXdg;
     s.applicationsDir = dir.filePath("applications");
@@ -98,7 +99,7 @@ class MainWindowTest : public testing::Test {
   QTemporaryDir dir;
   FakeDialogs dialogs;
   NoXdgMime noXdg;
-  std::vector<TZRXModel> models;
+  TModelCatalogue catalogue;
 };
 
 TEST_F(MainWindowTest, StartsWithTheStoredKind) {
