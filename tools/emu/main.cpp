@@ -7,6 +7,7 @@
 #include <csignal>
 #include <memory>
 
+#include "tools/emu/EmuControllerOptions.h"
 #include "tools/emu/EmuDevice.h"
 #include "tools/emu/EmuPty.h"
 #include "tools/emu/EmuTcp.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption progTimeout(QStringLiteral("prog-timeout"), QStringLiteral("Выход из режима программирования без запросов через столько мс."), QStringLiteral("ms"), QStringLiteral("20000"));
   const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Начальное значение генератора помех."), QStringLiteral("n"), QStringLiteral("1"));
   p.addOptions({tcp, address, baud, parity, interval, noise, badSum, split, burst, silence, fallback, stuck, progTimeout, seed});
+  AddControllerOptions(p);
   p.process(app);
 
   QTextStream err(stderr);
@@ -76,6 +78,11 @@ int main(int argc, char** argv) {
   TEmuDevice device(static_cast<uint8_t>(number(address, 0, 15)));
   device.fallbackAfter = number(fallback, -1, 1 << 30);
   device.ignoreLeave = p.isSet(stuck);
+  TEmuController controller(device, options.seed);
+  if (QString reason; !ApplyControllerOptions(p, controller, reason)) {
+    err << reason << "\n";
+    return 2;
+  }
 
   QString error;
   std::unique_ptr<TEmuLine> line;

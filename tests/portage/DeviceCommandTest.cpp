@@ -1,0 +1,138 @@
+// `zrx device` as service scripts run it: the tool and the emulator as separate programs,
+// over a pseudo-terminal and over TCP.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "tests/portage/PortageTestSupport.h"
+
+namespace zrx::test {
+namespace {
+
+QString Bin(const char* name) { return QString::fromLocal8Bit(qgetenv("ZRX_BIN_DIR")) + u'/' + QLatin1String(name); }
+
+// zrx-emu as its own process; the address it prints is where the tool connects.
+class TEmuProcess {
+ public:
+  explicit TEmuProcess(QStringList args) {
+    process_.start(Bin("zrx-emu"), args);
+    if (!process_.waitForStarted(5000)) ADD_FAILURE() << "zrx-emu did not start";
+    WaitFor([&] { return process_.canReadLine(); }, 5000);
+    const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+    if (line.startsWith("TCP ")) {
+      link_ = {"--tcp", line.mid(4)};
+    } else if (line.startsWith("PTY ")) {
+      link_ = {"--serial", line.mid(4)};
+    } else {
+      ADD_FAILURE() << "zrx-emu said: " << line.toStdString();
+    }
+  }
+  ~TEmuProcess() {
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) process_.kill();
+  }
+  const QStringList& Link() const { return link_; }
+
+ private:
+  QProcess process_;
+  QStringList link_;
+};
+
+struct TToolRun {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+TToolRun Zrx(QStringList args) {
+  QProcess p;
+  p.start(Bin("zrx"), QStringList{"device"} + args);
+  TToolRun r;
+  // The emulator lives in another process, so a plain blocking wait is fine here.
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    return r;
+  }
+  r.code = p.exitCode();
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+class DeviceCommand : public ::testing::TestWithParam<const char*> {
+ protected:
+  QStringList Wire() const { return QString(GetParam()) == "tcp" ? QStringList{"--tcp", "0"} : QStringList{}; }
+};
+
+TEST_P(DeviceCommand, StatusAndClock) {
+  TEmuProcess emu(Wire() + QStringList{"--series", "12", "--clock-offset", "-90"});
+  const auto status = Zrx(QStringList{"status"} + emu.Link());
+  ASSERT_EQ(status.code, 0) << status.err.toStdString();
+  EXPECT_TRUE(status.out.contains("Устройство:  ZRX-3Н, GD32F103VKT6")) << status.out.toStdString();
+  EXPECT_TRUE(status.out.contains("Серийный номер:  ZRX00417"));
+  const auto clock = Zrx(QStringList{"clock"} + emu.Link());
+  ASSERT_EQ(clock.code, 0) << clock.err.toStdString();
+  EXPECT_TRUE(clock.out.contains("Расхождение:  1 минута 3") || clock.out.contains("Расхождение:  1 минута 2"))
+      << clock.out.toStdString();
+}
+
+TEST_P(DeviceCommand, WriteChecksTheSeriesAndVerifies) {
+  TEmuProcess emu(Wire() + QStringList{"--series", "6"});
+  QTemporaryDir dir;
+  const QString image = dir.filePath("image.bin"), back = dir.filePath("back.bin");
+  QByteArray bytes(1500, 0);
+  for (int i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + 7);
+  bytes[1] = 'Z';
+  bytes[2] = 'R';
+  bytes[4] = 7;  // model 7 does not belong to series 6
+  QFile f(image);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+
+  const auto refused = Zrx(QStringList{"write", image} + emu.Link());
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(refused.err.contains("--force")) << refused.err.toStdString();
+  const auto forced = Zrx(QStringList{"write", image, "--force"} + emu.Link());
+  ASSERT_EQ(forced.code, 0) << forced.err.toStdString();
+  EXPECT_TRUE(forced.err.contains("верификация пройдена"));
+  const auto read = Zrx(QStringList{"read", back} + emu.Link());
+  ASSERT_EQ(read.code, 0) << read.err.toStdString();
+  QFile b(back);
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(b.read(bytes.size()), bytes);
+}
+
+TEST_P(DeviceCommand, FailedVerifyExitsNonZero) {
+  TEmuProcess emu(Wire() + QStringList{"--corrupt-store", "0.5"});
+  QTemporaryDir dir;
+  const QString image = dir.filePath("image.bin");
+  QFile f(image);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(256, 'x'));
+  f.close();
+  const auto r = Zrx(QStringList{"write", image, "--force"} + emu.Link());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains("Ошибка верификации")) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, DeviceCommand, ::testing::Values("pty", "tcp"));
+
+TEST(DeviceCommandArgs, UsageErrors) {
+  EXPECT_EQ(Zrx({}).code, 2);
+  EXPECT_EQ(Zrx({"status"}).code, 2);                                    // no link
+  EXPECT_EQ(Zrx({"status", "--tcp", "127.0.0.1:0"}).code, 2);            // port 0
+  EXPECT_EQ(Zrx({"write", "--tcp", "127.0.0.1:1"}).code, 2);             // no image
+  EXPECT_EQ(Zrx({"status", "--usb", "--tcp", "127.0.0.1:1"}).code, 2);  // two links
+}
+
+TEST(DeviceCommandArgs, NobodyListening) {
+  const auto r = Zrx({"status", "--serial", "/dev/does-not-exist"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_FALSE(r.err.isEmpty());
+}
+
+}  // namespace
+}  // namespace zrx::test
