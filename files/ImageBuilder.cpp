@@ -83,7 +83,7 @@ class TImageLayout {
   size_t PhaseRecordOf(uint8_t number) const;
 
   const TImageContent& c_;
-  THeaderLayout header_;
+  TImageHeaderLayout header_;
   uint8_t stepSize_ = kStepRecordSize;
   bool call1_ = false, call2_ = false, quickCall_ = false;
 
@@ -284,7 +284,7 @@ void TImageLayout::PlaceTables() {
     universal_ = pos_;
     pos_ += kUniversalTableSize;
   }
-  if (header_.Has(THeaderField::SmartTableA)) {
+  if (header_.Has(TImageHeaderField::SmartTableA)) {
     smartA_ = pos_;
     pos_ += SizeByte(5 * c_.Smart.size() + 5, "\"Умные\" светофоры", c_.Smart.size(), 5, 5);
     smartB_ = pos_;
@@ -337,17 +337,17 @@ void TImageLayout::WriteHeader(ByteWriter& out) const {
   for (uint8_t b : c_.CallInputs) out.U8(b);
   out.U8(c_.Flags);
   out.Fill(header_.Size - out.Size() - 2);
-  auto put16 = [&](THeaderField field, size_t value) {
+  auto put16 = [&](TImageHeaderField field, size_t value) {
     if (const auto* info = header_.Find(field)) out.PutU16At(info->Offset, static_cast<uint16_t>(value));
   };
-  if (c_.Options & poCalcTransitions) put16(THeaderField::UniversalTable, universal_);
-  if (c_.Options & poSpecialPhases) put16(THeaderField::PhaseDirectory, directory_);
-  put16(THeaderField::SmartTableB, smartB_);
-  put16(THeaderField::SmartTableA, smartA_);
-  put16(THeaderField::DmqTimeZone, static_cast<uint16_t>(c_.DmqTimeZone));
-  if (const auto* info = header_.Find(THeaderField::DmqSummerTime)) out.PutU8At(info->Offset, c_.DmqSummerTime);
-  put16(THeaderField::DmqBlock, dmq_);
-  put16(THeaderField::LedLight, led_);
+  if (c_.Options & poCalcTransitions) put16(TImageHeaderField::UniversalTable, universal_);
+  if (c_.Options & poSpecialPhases) put16(TImageHeaderField::PhaseDirectory, directory_);
+  put16(TImageHeaderField::SmartTableB, smartB_);
+  put16(TImageHeaderField::SmartTableA, smartA_);
+  put16(TImageHeaderField::DmqTimeZone, static_cast<uint16_t>(c_.DmqTimeZone));
+  if (const auto* info = header_.Find(TImageHeaderField::DmqSummerTime)) out.PutU8At(info->Offset, c_.DmqSummerTime);
+  put16(TImageHeaderField::DmqBlock, dmq_);
+  put16(TImageHeaderField::LedLight, led_);
   AppendSum16(out, 0);
 }
 
@@ -534,8 +534,8 @@ void TImageLayout::Write(ByteWriter& out) const {
 
 TImageBuildResult TImageLayout::Build() {
   TImageBuildResult result;
-  const auto layout = HeaderLayoutFor(c_.KvqFamily, c_.Options);
-  if (!layout) throw EImageBuildError(std::string(HeaderLayoutProblem(c_.KvqFamily, c_.Options)));
+  const auto layout = ImageHeaderLayoutFor(c_.KvqFamily, c_.Options);
+  if (!layout) throw EImageBuildError(std::string(ImageHeaderLayoutProblem(c_.KvqFamily, c_.Options)));
   header_ = *layout;
   if (c_.MainPhases.empty()) throw EImageBuildError("No main phase.");
   if ((c_.Call1 && c_.Call1->Phases.empty()) || (c_.Call2 && c_.Call2->Phases.empty()))

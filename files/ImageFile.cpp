@@ -74,7 +74,7 @@ std::string ImageFileExtension(int controllerIndex) { return StrFormat(".z%d", c
 bool LooksLikeImage(std::span<const uint8_t> bytes) {
   if (bytes.size() < hdr::BaseSize) return false;
   const uint8_t h = bytes[hdr::Size];
-  if (!HeaderLayoutOfSize(h) || bytes.size() < h) return false;
+  if (!ImageHeaderLayoutOfSize(h) || bytes.size() < h) return false;
   if (bytes[1] != 'Z' || bytes[2] != 'R' || (bytes[3] != 'X' && bytes[3] != 'x')) return false;
   ByteReader reader(bytes);
   return reader.U16At(h - 2) == ByteSum16(bytes.first(h - 2));

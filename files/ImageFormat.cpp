@@ -13,25 +13,25 @@ enum class TFamilies : uint8_t { Any, Ordinary, Kvq };
 // One optional header field: which families carry it, under which option (0: always), and the
 // header size that makes room for it.
 struct TFieldRule {
-  THeaderFieldInfo Info;
+  TImageHeaderFieldInfo Info;
   TFamilies Families;
   uint16_t Option;
   uint8_t HeaderSize;
 };
 
 constexpr std::array<TFieldRule, 8> kFieldRules{{
-    {{THeaderField::UniversalTable, 36, 2, "универсальные промтакты"}, TFamilies::Any, poCalcTransitions, 40},
-    {{THeaderField::PhaseDirectory, 38, 2, "каталог фаз"}, TFamilies::Any, poSpecialPhases, 42},
-    {{THeaderField::SmartTableB, 40, 2, "\"умные\" светофоры, таблица B"}, TFamilies::Ordinary, poSmartLights, 46},
-    {{THeaderField::SmartTableA, 42, 2, "\"умные\" светофоры, таблица A"}, TFamilies::Ordinary, poSmartLights, 46},
-    {{THeaderField::DmqTimeZone, 40, 2, "смещение часового пояса"}, TFamilies::Kvq, 0, 47},
-    {{THeaderField::DmqSummerTime, 42, 1, "тип перехода на летнее время"}, TFamilies::Kvq, 0, 47},
-    {{THeaderField::DmqBlock, 43, 2, "блок DMQ"}, TFamilies::Kvq, 0, 47},
-    {{THeaderField::LedLight, 45, 2, "светильник"}, TFamilies::Kvq, poLedLight, 49},
+    {{TImageHeaderField::UniversalTable, 36, 2, "универсальные промтакты"}, TFamilies::Any, poCalcTransitions, 40},
+    {{TImageHeaderField::PhaseDirectory, 38, 2, "каталог фаз"}, TFamilies::Any, poSpecialPhases, 42},
+    {{TImageHeaderField::SmartTableB, 40, 2, "\"умные\" светофоры, таблица B"}, TFamilies::Ordinary, poSmartLights, 46},
+    {{TImageHeaderField::SmartTableA, 42, 2, "\"умные\" светофоры, таблица A"}, TFamilies::Ordinary, poSmartLights, 46},
+    {{TImageHeaderField::DmqTimeZone, 40, 2, "смещение часового пояса"}, TFamilies::Kvq, 0, 47},
+    {{TImageHeaderField::DmqSummerTime, 42, 1, "тип перехода на летнее время"}, TFamilies::Kvq, 0, 47},
+    {{TImageHeaderField::DmqBlock, 43, 2, "блок DMQ"}, TFamilies::Kvq, 0, 47},
+    {{TImageHeaderField::LedLight, 45, 2, "светильник"}, TFamilies::Kvq, poLedLight, 49},
 }};
 
-constexpr std::array<THeaderFieldInfo, kFieldRules.size()> kFieldInfos = [] {
-  std::array<THeaderFieldInfo, kFieldRules.size()> infos{};
+constexpr std::array<TImageHeaderFieldInfo, kFieldRules.size()> kFieldInfos = [] {
+  std::array<TImageHeaderFieldInfo, kFieldRules.size()> infos{};
   for (size_t i = 0; i < kFieldRules.size(); ++i) infos[i] = kFieldRules[i].Info;
   return infos;
 }();
@@ -42,16 +42,16 @@ bool FamilyMatches(TFamilies families, bool kvq) {
 
 }  // namespace
 
-std::span<const THeaderFieldInfo> HeaderFields() { return kFieldInfos; }
+std::span<const TImageHeaderFieldInfo> ImageHeaderFields() { return kFieldInfos; }
 
-const THeaderFieldInfo* THeaderLayout::Find(THeaderField field) const {
+const TImageHeaderFieldInfo* TImageHeaderLayout::Find(TImageHeaderField field) const {
   if (!Has(field)) return nullptr;
   for (const auto& info : kFieldInfos)
     if (info.Field == field) return &info;
   return nullptr;
 }
 
-std::string_view HeaderLayoutProblem(bool kvqFamily, uint16_t options) {
+std::string_view ImageHeaderLayoutProblem(bool kvqFamily, uint16_t options) {
   if (kvqFamily && (options & poSmartLights))
     return "Контроллеры семейства KVQ не поддерживают \"умные\" светофоры: снимите этот флаг.";
   if (!kvqFamily && (options & poLedLight))
@@ -59,9 +59,9 @@ std::string_view HeaderLayoutProblem(bool kvqFamily, uint16_t options) {
   return {};
 }
 
-std::optional<THeaderLayout> HeaderLayoutFor(bool kvqFamily, uint16_t options) {
-  if (!HeaderLayoutProblem(kvqFamily, options).empty()) return std::nullopt;
-  THeaderLayout layout;
+std::optional<TImageHeaderLayout> ImageHeaderLayoutFor(bool kvqFamily, uint16_t options) {
+  if (!ImageHeaderLayoutProblem(kvqFamily, options).empty()) return std::nullopt;
+  TImageHeaderLayout layout;
   for (const auto& rule : kFieldRules) {
     if (!FamilyMatches(rule.Families, kvqFamily)) continue;
     if (rule.Option != 0 && !(options & rule.Option)) continue;
@@ -71,14 +71,14 @@ std::optional<THeaderLayout> HeaderLayoutFor(bool kvqFamily, uint16_t options) {
   return layout;
 }
 
-std::optional<THeaderLayout> HeaderLayoutOfSize(uint8_t size) {
+std::optional<TImageHeaderLayout> ImageHeaderLayoutOfSize(uint8_t size) {
   bool kvq;
   switch (size) {
     case 38: case 40: case 42: case 46: kvq = false; break;
     case 47: case 49: kvq = true; break;
     default: return std::nullopt;
   }
-  THeaderLayout layout;
+  TImageHeaderLayout layout;
   layout.Size = size;
   for (const auto& rule : kFieldRules)
     if (FamilyMatches(rule.Families, kvq) && rule.HeaderSize <= size) layout.Add(rule.Info.Field);

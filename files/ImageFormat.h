@@ -85,7 +85,7 @@ enum THeaderFlag : uint8_t {
 };
 
 // Optional header fields; which of them a header holds depends on the family and options.
-enum class THeaderField : uint8_t {
+enum class TImageHeaderField : uint8_t {
   UniversalTable,  // offset of the universal transitional table
   PhaseDirectory,  // offset of the phase directory
   SmartTableB,
@@ -96,41 +96,41 @@ enum class THeaderField : uint8_t {
   LedLight,        // offset of the LED-light section
 };
 
-struct THeaderFieldInfo {
-  THeaderField Field;
+struct TImageHeaderFieldInfo {
+  TImageHeaderField Field;
   uint8_t Offset;
   uint8_t Size;
   std::string_view Name;  // as the inspector prints it
 };
 
 // The header of one image: its size and the optional fields it carries.
-class THeaderLayout {
+class TImageHeaderLayout {
  public:
   uint8_t Size = hdr::BaseSize;
 
-  bool Has(THeaderField field) const { return (present_ & Bit(field)) != 0; }
-  const THeaderFieldInfo* Find(THeaderField field) const;
-  void Add(THeaderField field) { present_ |= Bit(field); }
+  bool Has(TImageHeaderField field) const { return (present_ & Bit(field)) != 0; }
+  const TImageHeaderFieldInfo* Find(TImageHeaderField field) const;
+  void Add(TImageHeaderField field) { present_ |= Bit(field); }
 
  private:
-  static uint32_t Bit(THeaderField f) { return 1u << static_cast<unsigned>(f); }
+  static uint32_t Bit(TImageHeaderField f) { return 1u << static_cast<unsigned>(f); }
   uint32_t present_ = 0;
 };
 
 // Every optional field with its place; the header of an image is the smallest size listed for
 // the fields it needs.
-std::span<const THeaderFieldInfo> HeaderFields();
+std::span<const TImageHeaderFieldInfo> ImageHeaderFields();
 
 // The layout the builder writes for a controller family and an option word. KVQ controllers
 // keep their DMQ fields where other families keep the smart-signal offsets, and only they have
 // room for the LED-light offset; std::nullopt names a combination no layout can carry
-// (see HeaderLayoutProblem).
-std::optional<THeaderLayout> HeaderLayoutFor(bool kvqFamily, uint16_t options);
-// Why HeaderLayoutFor refused, as the user is told it; empty when it did not.
-std::string_view HeaderLayoutProblem(bool kvqFamily, uint16_t options);
+// (see ImageHeaderLayoutProblem).
+std::optional<TImageHeaderLayout> ImageHeaderLayoutFor(bool kvqFamily, uint16_t options);
+// Why ImageHeaderLayoutFor refused, as the user is told it; empty when it did not.
+std::string_view ImageHeaderLayoutProblem(bool kvqFamily, uint16_t options);
 
 // The layout a reader infers from a header size alone: 38, 40, 42 and 46 are the ordinary
 // family's, 47 and 49 the KVQ family's; std::nullopt for any other size.
-std::optional<THeaderLayout> HeaderLayoutOfSize(uint8_t size);
+std::optional<TImageHeaderLayout> ImageHeaderLayoutOfSize(uint8_t size);
 
 }  // namespace zrx

@@ -62,12 +62,12 @@ class TInspector {
   void Tail();
   void ScheduleBlock(size_t at);
   bool SumOk(size_t at, size_t count, const char* what);
-  uint16_t Field16(THeaderField field) const;
+  uint16_t Field16(TImageHeaderField field) const;
 
   std::span<const uint8_t> all_;
   std::span<const uint8_t> img_;
   TImageInspection& out_;
-  THeaderLayout layout_;
+  TImageHeaderLayout layout_;
   uint8_t stepSize_ = kStepRecordSize;
   size_t n_ = 0;
   int cycles_ = -1;
@@ -77,7 +77,7 @@ class TInspector {
   size_t chainEnd_ = 0;
 };
 
-uint16_t TInspector::Field16(THeaderField field) const {
+uint16_t TInspector::Field16(TImageHeaderField field) const {
   const auto* info = layout_.Find(field);
   if (!info) return 0;
   return ByteReader(img_).U16At(info->Offset);
@@ -100,7 +100,7 @@ bool TInspector::Header() {
     return false;
   }
   const uint8_t h = all_[hdr::Size];
-  const auto layout = HeaderLayoutOfSize(h);
+  const auto layout = ImageHeaderLayoutOfSize(h);
   if (!layout) {
     Problem("Неизвестный размер заголовка: %u", h);
     return false;
@@ -145,10 +145,10 @@ bool TInspector::Header() {
   flag(hfFilterOff, "фильтр выключен");
   flag(hfKeepDispatchBit, "запоминать бит ДУ");
   Line("  флаги 0x%02X (%s)", flags, flagText.empty() ? "нет" : flagText.c_str());
-  for (const auto& info : HeaderFields()) {
+  for (const auto& info : ImageHeaderFields()) {
     if (!layout_.Has(info.Field)) continue;
     const unsigned value = info.Size == 1 ? all_[info.Offset] : r.U16At(info.Offset);
-    if (info.Field == THeaderField::DmqTimeZone)
+    if (info.Field == TImageHeaderField::DmqTimeZone)
       Line("  %s: %d мин", std::string(info.Name).c_str(), static_cast<int16_t>(value));
     else
       Line("  %s: %u", std::string(info.Name).c_str(), value);
@@ -591,16 +591,16 @@ void TInspector::Run() {
   guarded("Адаптивное управление", [&] { Adaptive(); });
   guarded("Цепочка записей", [&] { Chain(); });
   size_t plans = chainEnd_;
-  if (const uint16_t dir = Field16(THeaderField::PhaseDirectory)) {
+  if (const uint16_t dir = Field16(TImageHeaderField::PhaseDirectory)) {
     if (dir != chainEnd_) Problem("Каталог фаз @%u не следует за записями (они кончаются @%zu)", dir, chainEnd_);
     guarded("Каталог фаз", [&] { plans = Directory(dir); });
   }
   guarded("Таблицы планов", [&] { Plans(plans); });
-  if (const uint16_t at = Field16(THeaderField::UniversalTable)) guarded("Универсальные промтакты", [&] { Universal(at); });
-  const uint16_t smartA = Field16(THeaderField::SmartTableA), smartB = Field16(THeaderField::SmartTableB);
+  if (const uint16_t at = Field16(TImageHeaderField::UniversalTable)) guarded("Универсальные промтакты", [&] { Universal(at); });
+  const uint16_t smartA = Field16(TImageHeaderField::SmartTableA), smartB = Field16(TImageHeaderField::SmartTableB);
   if (smartA || smartB) guarded("\"Умные\" светофоры", [&] { Smart(smartA, smartB); });
-  if (const uint16_t at = Field16(THeaderField::DmqBlock)) guarded("Блок DMQ", [&] { Dmq(at); });
-  if (const uint16_t at = Field16(THeaderField::LedLight)) guarded("Светильник", [&] { LedLight(at); });
+  if (const uint16_t at = Field16(TImageHeaderField::DmqBlock)) guarded("Блок DMQ", [&] { Dmq(at); });
+  if (const uint16_t at = Field16(TImageHeaderField::LedLight)) guarded("Светильник", [&] { LedLight(at); });
   guarded("Хвост образа", [&] { Tail(); });
 }
 

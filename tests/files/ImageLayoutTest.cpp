@@ -231,21 +231,21 @@ TEST(ImageLayout, HeaderSizeFollowsFamilyAndOptions) {
       {true, poLedLight, 49},
   };
   for (const auto& k : cases) {
-    const auto layout = HeaderLayoutFor(k.kvq, k.options);
+    const auto layout = ImageHeaderLayoutFor(k.kvq, k.options);
     ASSERT_TRUE(layout) << k.options;
     EXPECT_EQ(layout->Size, k.size) << "kvq " << k.kvq << " options " << k.options;
     // A reader finds the same fields from the size alone.
-    const auto read = HeaderLayoutOfSize(layout->Size);
+    const auto read = ImageHeaderLayoutOfSize(layout->Size);
     ASSERT_TRUE(read);
-    for (const auto& f : HeaderFields()) {
+    for (const auto& f : ImageHeaderFields()) {
       if (layout->Has(f.Field)) {
         EXPECT_TRUE(read->Has(f.Field)) << f.Name;
       }
     }
   }
-  EXPECT_FALSE(HeaderLayoutFor(true, poSmartLights));
-  EXPECT_FALSE(HeaderLayoutFor(false, poLedLight));
-  EXPECT_FALSE(HeaderLayoutOfSize(44));
+  EXPECT_FALSE(ImageHeaderLayoutFor(true, poSmartLights));
+  EXPECT_FALSE(ImageHeaderLayoutFor(false, poLedLight));
+  EXPECT_FALSE(ImageHeaderLayoutOfSize(44));
 }
 
 class TFixedSection : public TImageSection {
