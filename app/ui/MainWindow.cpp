@@ -144,28 +144,39 @@ void MainWindow::buildMainPopup() {
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* e) {
+  fillMainPopup();
+  mainPopup_->popup(e->globalPos());
+}
+
+void MainWindow::fillMainPopup() {
   // Rebuilt each time: its sub-menus copy menus whose content follows the project.
+  const ProjectFacts f = session_->facts();
   mainPopup_->clear();
   QMenu* newMenu = mainPopup_->addMenu(QStringLiteral("Новый проект"));
-  modelMenu_->copyInto(newMenu);
-  mainPopup_->addAction(actions_.actOpen->icon(), QStringLiteral("Открыть проект..."), this,
-                        [this] { files_->openWithDialog(); })
-      ->setEnabled(actions_.actOpen->isEnabled());
+  newMenu->setObjectName(QStringLiteral("pmMainNew"));
+  modelMenu_->copyInto(newMenu, true, nullptr, 0);
+  connect(newMenu, &QMenu::aboutToShow, this, [this] { session_->setNewProjectMode(true); });
+  QAction* open = mainPopup_->addAction(actions_.actOpen->icon(), QStringLiteral("Открыть проект..."), files_,
+                                        &ProjectFiles::openWithDialog);
+  open->setEnabled(actions_.actOpen->isEnabled());
   mainPopup_->addAction(actions_.actSave);
   mainPopup_->addAction(actions_.actSaveAs);
   QMenu* exportMenu = mainPopup_->addMenu(QStringLiteral("Экспорт"));
   exportMenu->setEnabled(false);  // the configuration menu is not built yet
   mainPopup_->addAction(actions_.actPrint);
   QMenu* addMenu = mainPopup_->addMenu(QStringLiteral("Добавить"));
+  addMenu->setObjectName(QStringLiteral("pmMainAdd"));
   const bool addControllers = activePage() == pkControllers && actions_.actPlus->isEnabled();
-  if (addControllers && modelMenu_->built()) modelMenu_->copyInto(addMenu);
+  if (addControllers) {
+    modelMenu_->copyInto(addMenu, false, f.firstModel, f.controllerCount);
+    connect(addMenu, &QMenu::aboutToShow, this, [this] { session_->setNewProjectMode(false); });
+  }
   addMenu->setEnabled(addControllers);
   mainPopup_->addAction(actions_.actMinus);
   mainPopup_->addAction(actions_.actScheme);
   mainPopup_->addAction(actions_.actHelp);
   mainPopup_->addAction(actions_.actAbout);
   mainPopup_->addAction(actions_.actExit);
-  mainPopup_->popup(e->globalPos());
 }
 
 void MainWindow::connectActions() {

@@ -66,6 +66,8 @@ class MainWindow : public QMainWindow {
   ModelMenu* modelMenu() const { return modelMenu_; }
   RecentMenu* recentMenu() const { return recentMenu_; }
   QMenu* mainPopup() const { return mainPopup_; }
+  // pmMain as a right click shows it.
+  void fillMainPopup();
 
   // UpdateControls: recomputes what is shown and allowed (does nothing during bulk changes).
   void refreshControls();

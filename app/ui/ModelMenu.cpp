@@ -80,10 +80,10 @@ void ModelMenu::prepareMenu(QMenu* menu, bool newProjectMode, const TZRXModel* f
   }
 }
 
-void ModelMenu::copyInto(QMenu* target) {
+void ModelMenu::copyInto(QMenu* target, bool newProjectMode, const TZRXModel* firstModel, int controllerCount) {
   target->clear();
   addEntries(target);
-  prepareMenu(target, true, nullptr, 0);
+  prepareMenu(target, newProjectMode, firstModel, controllerCount);
 }
 
 }  // namespace zrx

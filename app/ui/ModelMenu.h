@@ -24,8 +24,8 @@ class ModelMenu : public QMenu {
   bool built() const { return built_; }
   // Mode and project state for the next drop-down.
   void prepare(bool newProjectMode, const TZRXModel* firstModel, int controllerCount);
-  // Fills `target` with a copy that triggers the same choices.
-  void copyInto(QMenu* target);
+  // Fills `target` with a copy that triggers the same choices, prepared for the mode.
+  void copyInto(QMenu* target, bool newProjectMode, const TZRXModel* firstModel, int controllerCount);
 
  signals:
   void modelChosen(int catalogueIndex);

@@ -226,6 +226,26 @@ TEST_F(MainWindowTest, ControllersJoinAndLeaveTheProject) {
   EXPECT_FALSE(w->actions().actMinus->isEnabled());
 }
 
+TEST_F(MainWindowTest, RightClickMenuOffersTheSameChoices) {
+  auto w = makeWindow();
+  w->show();
+  QApplication::processEvents();
+  w->fillMainPopup();
+  QStringList captions;
+  for (QAction* a : w->mainPopup()->actions()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"Новый проект", "Открыть проект...", "Сохранить", "Сохранить как...", "Экспорт",
+                                   "Печать...", "Добавить", "Удалить", "Редактор схем...", "Справка",
+                                   "О программе...", "Выход"}));
+  // The model chosen through the right-click copy adds a controller just as the menu does.
+  auto* add = w->mainPopup()->findChild<QMenu*>("pmMainAdd");
+  ASSERT_TRUE(add && add->isEnabled());
+  emit add->aboutToShow();
+  EXPECT_FALSE(menuEntry(add, "OBM-1")->isVisible());  // no device entries when adding
+  menuEntry(add, "ZRX-3.1 (16 вых.)")->trigger();
+  EXPECT_EQ(w->session().project().Controllers().Count(), 1);
+  EXPECT_TRUE(w->session().modified());  // added to an existing project: a change
+}
+
 TEST_F(MainWindowTest, OpensSavesAndListsRecentFiles) {
   auto w = makeWindow();
   const QString a = write("a.zrx", ZrxBytes("Объект А"));
