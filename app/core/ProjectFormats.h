@@ -23,7 +23,7 @@ class ProjectFormat {
   // the file cannot be read, empty on success.
   virtual QString load(const QByteArray& bytes, FileKind kind, ProjectSession& session) = 0;
   // The whole file, or the reason it cannot be written in `error`.
-  virtual QByteArray save(const ProjectSession& session, QString& error) = 0;
+  virtual QByteArray save(ProjectSession& session, QString& error) = 0;
 };
 
 class ProjectFormats {

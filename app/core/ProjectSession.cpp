@@ -115,6 +115,13 @@ void ProjectSession::controllersChanged() {
   emit factsChanged();
 }
 
+void ProjectSession::projectLoaded() {
+  emit titleChanged();
+  emit optionsChanged(options());
+  emit allRedTimeChanged(allRedTime());
+  controllersChanged();
+}
+
 ProjectFacts ProjectSession::facts() const {
   ProjectFacts f;
   f.kind = kind_;

@@ -60,6 +60,8 @@ class ProjectSession : public QObject {
   void deleteController(int index);
   // An editor changed the controllers or directions in the model directly.
   void controllersChanged();
+  // A reader filled the project: everything shown of it is shown afresh.
+  void projectLoaded();
 
   ProjectFacts facts() const;
   TitleInput titleInput() const;

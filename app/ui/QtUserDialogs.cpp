@@ -12,7 +12,8 @@ namespace zrx {
 Answer QtUserDialogs::showMessage(MessageKind kind, const QString& caption, const QString& text) {
   QMessageBox box(parent_);
   box.setWindowTitle(caption);
-  box.setText(text);
+  // Texts from the model break lines the Windows way.
+  box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   switch (kind) {
     case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
     case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;

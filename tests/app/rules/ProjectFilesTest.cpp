@@ -24,7 +24,7 @@ class NameFormat : public ProjectFormat {
     s.setProjectName(QString::fromUtf8(bytes.mid(8)));
     return {};
   }
-  QByteArray save(const ProjectSession& s, QString& error) override {
+  QByteArray save(ProjectSession& s, QString& error) override {
     error = failSave;
     return QByteArray("\x80\x01\0\0ZRX\x0f", 8) + s.projectName().toUtf8();
   }

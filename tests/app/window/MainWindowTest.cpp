@@ -45,7 +45,7 @@ class NameFormat : public ProjectFormat {
     s.setProjectName(QString::fromUtf8(bytes.mid(8)));
     return {};
   }
-  QByteArray save(const ProjectSession& s, QString&) override {
+  QByteArray save(ProjectSession& s, QString&) override {
     return QByteArray("\x80\x01\0\0ZRX\x0f", 8) + s.projectName().toUtf8();
   }
 };
