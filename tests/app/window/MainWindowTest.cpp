@@ -19,7 +19,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -355,9 +357,11 @@ TEST_F(MainWindowTest, HelpOpensInTheSystemViewerOrSaysItIsMissing) {
 }
 
 TEST_F(MainWindowTest, StandardButtonsSpeakRussian) {
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Да");
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), "&Нет");
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Отмена");
+  QMessageBox box(QMessageBox::Question, "t", "?", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  auto text = [&](QMessageBox::StandardButton b) { return box.button(b)->text().remove('&'); };
+  EXPECT_EQ(text(QMessageBox::Yes), "Да");
+  EXPECT_EQ(text(QMessageBox::No), "Нет");
+  EXPECT_EQ(text(QMessageBox::Cancel), "Отмена");
 }
 
 }  // namespace
