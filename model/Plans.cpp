@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/Project.h"
 #include "model/StrFormat.h"
+#include "model/ZRXModel.h"
 #include "model/ZRXTypes.h"
 
 namespace zrx {
@@ -359,6 +361,28 @@ void TPlans::ReleaseCycle(const TCycle* cycle) {
       else
         plan->DeleteEntry(i);
     }
+}
+
+// ---- What the plan editors may do ----
+
+bool CanAddDayPlanEntry(const TDayPlan& plan, int entry, const TZRXModel* model) {
+  if (plan.Count() >= MaxDayPlanEntries) return false;
+  if (model && plan.Count() >= model->MaxDayplanItemsCount) return false;
+  return plan.CanInsertAfter(entry);
+}
+
+bool CanAddWeekPlan(const TZRXModel* model) { return !model || model->HasFlag(mfYearPlan); }
+
+bool CanAddYearPlanEntry(const TYearPlan& plan, int entry, const TZRXModel* model) {
+  if (plan.Count() >= MaxYearPlanEntries) return false;
+  if (model && (!model->HasFlag(mfYearPlan) || model->MaxYearplanItemsCount <= plan.Count())) return false;
+  return plan.CanInsertAfter(entry);
+}
+
+bool RelativeTimesAllowed(const TProject& project) {
+  if (project.HasOption(poExtendedYearPlan)) return false;
+  const TController* first = project.FirstController();
+  return !first || first->Model().HasFlag(mfRelativeDayPlan);
 }
 
 // ---- Meaning of the plans ----

@@ -17,6 +17,9 @@
 
 namespace zrx {
 
+class TProject;
+class TZRXModel;
+
 inline constexpr std::string_view NewDayPlanName = "Новый суточный план";
 inline constexpr std::string_view NewWeekPlanName = "Новый недельный план";
 
@@ -216,6 +219,19 @@ class TPlans {
   TSafeObjList<TWeekPlan> weekPlans_;
   std::unique_ptr<TYearPlan> yearPlan_;
 };
+
+// ---- What the plan editors may do (model: the first controller's, none without one) ----
+
+// A new entry after `entry`: fewer than 84 entries, fewer than the model allows, and room.
+bool CanAddDayPlanEntry(const TDayPlan& plan, int entry, const TZRXModel* model);
+// A new week plan: without a controller, or when the model has the year plan.
+bool CanAddWeekPlan(const TZRXModel* model);
+// A new year-plan entry: fewer than 63 entries, a model with the year plan allowing more
+// than there are (or no controller), and room after the entry.
+bool CanAddYearPlanEntry(const TYearPlan& plan, int entry, const TZRXModel* model);
+// Hourly entries may be made: the model supports relative times (or there is no controller)
+// and the extended year plan is off.
+bool RelativeTimesAllowed(const TProject& project);
 
 // ---- Meaning of the plans ----
 

@@ -1,4 +1,5 @@
 #include "model/Plans.h"
+#include "model/Project.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +362,58 @@ TEST(WorkCycles, EmptyCycleCountsOnlyWhenUsed) {
   EXPECT_TRUE(cycles.HasEmptyUsedCycle());
   empty->Append(nullptr, 5);
   EXPECT_FALSE(cycles.HasEmptyUsedCycle());
+}
+
+}  // namespace
+}  // namespace zrx
+
+namespace zrx {
+namespace {
+
+TEST(PlanEditorRules, EntryAndPlanLimits) {
+  TWorkCycles cycles;
+  TPlans plans(cycles);
+  TDayPlan& day = *plans.DayPlans()[0];
+  TZRXModel model;
+  model.Flags = mfYearPlan;
+  model.MaxDayplanItemsCount = 3;
+  model.MaxYearplanItemsCount = 2;
+
+  EXPECT_TRUE(CanAddDayPlanEntry(day, 0, nullptr));
+  day.Append(60, cycles.OffCycle());
+  day.Append(120, cycles.OffCycle());
+  EXPECT_FALSE(CanAddDayPlanEntry(day, 2, &model));  // as many as the model allows
+  EXPECT_TRUE(CanAddDayPlanEntry(day, 2, nullptr));
+  for (int t = 13; day.Count() < MaxDayPlanEntries; ++t) ASSERT_NE(day.Append(t * 10, cycles.OffCycle()), nullptr);
+  EXPECT_FALSE(CanAddDayPlanEntry(day, day.Count() - 1, nullptr));  // 84 entries
+
+  EXPECT_TRUE(CanAddWeekPlan(nullptr));
+  EXPECT_TRUE(CanAddWeekPlan(&model));
+  TYearPlan& year = plans.YearPlan();
+  EXPECT_TRUE(CanAddYearPlanEntry(year, 0, &model));
+  year.Append(YearStart + 10, plans.WeekPlans()[0]);
+  EXPECT_FALSE(CanAddYearPlanEntry(year, 1, &model));
+  model.MaxYearplanItemsCount = 500;
+  for (int d = YearStart + 11; year.Count() < MaxYearPlanEntries; ++d) year.Append(d, plans.WeekPlans()[0]);
+  EXPECT_FALSE(CanAddYearPlanEntry(year, year.Count() - 1, &model));  // 63 entries, whatever the model
+  model.Flags = 0;
+  EXPECT_FALSE(CanAddWeekPlan(&model));
+  EXPECT_FALSE(CanAddYearPlanEntry(year, 0, &model));
+}
+
+TEST(PlanEditorRules, RelativeTimes) {
+  TProject p;
+  EXPECT_TRUE(RelativeTimesAllowed(p));
+  TZRXModel plain;
+  TZRXModel relative;
+  relative.Flags = mfRelativeDayPlan;
+  p.AddController(relative);
+  EXPECT_TRUE(RelativeTimesAllowed(p));
+  p.SetOption(poExtendedYearPlan, true);
+  EXPECT_FALSE(RelativeTimesAllowed(p));
+  TProject q;
+  q.AddController(plain);
+  EXPECT_FALSE(RelativeTimesAllowed(q));
 }
 
 }  // namespace
