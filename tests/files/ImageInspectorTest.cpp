@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "files/ImageBuilder.h"
 #include "files/ImageInspector.h"
 #include "model/ByteStream.h"
 #include "model/Checksums.h"
+#include "model/ProjectOptions.h"
 #include "tests/files/ImageTestContent.h"
 
 namespace zrx {
@@ -117,6 +120,58 @@ TEST(ImageInspector, FindsEachFaultAlone) {
     const TImageInspection in = InspectImage(bad);
     EXPECT_FALSE(in.Ok()) << fault.name;
     EXPECT_TRUE(Mentions(in, fault.expected)) << fault.name << ": " << (in.Problems.empty() ? "" : in.Problems.front());
+  }
+}
+
+// Builder and inspector are written independently; on contents of every shape (calls or not,
+// quick transitions, skipped steps, directories, several cycles) the inspector must find the
+// chain complete and every record the content asked for.
+TEST(ImageInspector, AgreesWithTheBuilderOnRandomContents) {
+  std::mt19937 rng(7);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 300; ++round) {
+    TImageContent c = test::MinimalContent();
+    c.CycleCount = pick(4);
+    c.Options = static_cast<uint16_t>((pick(2) ? poQuickCall : 0) | (pick(2) ? poQuickStart : 0) |
+                                      (pick(2) ? poCalcTransitions | poSpecialPhases : 0));
+    c.Certified = pick(2);
+    auto steps = [&] {
+      std::vector<TImageStep> v(static_cast<size_t>(pick(4)));
+      for (auto& s : v) s = test::Step(static_cast<uint32_t>(rng()), static_cast<uint8_t>(1 + pick(9)), pick(3) == 0);
+      return v;
+    };
+    uint8_t number = 1;
+    auto phase = [&] {
+      auto p = test::Phase(number, static_cast<uint32_t>(rng()), static_cast<uint8_t>(1 + pick(30)),
+                           std::vector<uint8_t>(static_cast<size_t>(c.CycleCount), 3), steps());
+      number = number == 12 ? 16 : number + 1;
+      return p;
+    };
+    c.StartupSteps = steps();
+    c.AllRedSteps = steps();
+    c.MainPhases.clear();
+    for (int i = 1 + pick(14); i > 0; --i) c.MainPhases.push_back(phase());
+    size_t expected = 2 + c.StartupSteps.size() + ((c.Options & poQuickStart) ? 0 : c.AllRedSteps.size());
+    for (const auto& p : c.MainPhases) expected += 1 + p.Steps.size();
+    for (auto* block : {&c.Call1, &c.Call2}) {
+      if (!pick(2)) continue;
+      TImageCallBlock b;
+      if (!(c.Options & poQuickCall)) b.EntrySteps = steps();
+      for (int i = 1 + pick(3); i > 0; --i) b.Phases.push_back(phase());
+      for (auto& p : b.Phases) p.Extras.assign(p.Extras.size(), 0);
+      expected += b.EntrySteps.size();
+      for (const auto& p : b.Phases) expected += 1 + p.Steps.size();
+      *block = b;
+    }
+    if (c.Options & poSpecialPhases) {
+      c.Directory.push_back({TImageDirectoryEntry::Main, c.MainPhases[0].Number, 1, 1, 5, -1, 0});
+      c.Directory.push_back({TImageDirectoryEntry::Special, 31, 2, 2, 5, pick(2) ? 0 : -1, c.MainPhases.back().Number});
+    }
+    const TImageBuildResult r = CompileImage(c);
+    ASSERT_TRUE(r.Ok()) << r.Error;
+    const TImageInspection in = InspectImage(r.Image);
+    ASSERT_TRUE(in.Ok()) << "round " << round << ": " << in.Problems.front();
+    EXPECT_EQ(in.Records.size(), expected) << "round " << round;
   }
 }
 
