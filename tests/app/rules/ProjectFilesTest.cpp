@@ -109,6 +109,26 @@ TEST_F(ProjectFilesTest, FailedOpensLeaveACleanProjectAndNoRecentEntry) {
   }
 }
 
+// Accepts anything; stands in for the sound device's image reader.
+class AnyFormat : public ProjectFormat {
+ public:
+  QString load(const QByteArray&, FileKind, ProjectSession&) override { return {}; }
+  QByteArray save(ProjectSession&, QString&) override { return "SNV"; }
+};
+
+TEST_F(ProjectFilesTest, ConfigurationImageOpensWithoutAFileName) {
+  formats.add(std::make_shared<AnyFormat>(), {FileKind::PedestrianSoundImage}, {dkPZW});
+  const QString p = file("image.s0", "xPEDs...........");
+  ASSERT_TRUE(files.openFile(p));
+  EXPECT_EQ(session.kind(), dkPZW);
+  EXPECT_TRUE(session.filePath().isEmpty());  // so Save asks for a name
+  EXPECT_EQ(settings.recent.paths(), QStringList{p});
+  session.setModified();
+  EXPECT_FALSE(files.save());
+  ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+  EXPECT_EQ(dialogs.saveRequests[0].fileName, "PZW. Светофорный объект");
+}
+
 TEST_F(ProjectFilesTest, MissingFile) {
   EXPECT_FALSE(files.openFile(dir.filePath("nope.zrx")));
   EXPECT_EQ(dialogs.lastText(), QStringLiteral("Файл не найден:\n%1.").arg(dir.filePath("nope.zrx")));
