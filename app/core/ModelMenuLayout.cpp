@@ -47,11 +47,12 @@ bool ModelEntryEnabled(const TZRXModel& model, const TZRXModel* first, int contr
 const TZRXModel* FollowUpModel(std::span<const TZRXModel* const> models, const TZRXModel& composite,
                                const std::string& name) {
   const QString wanted = QString::fromStdString(name);
-  for (const ModelMenuEntry& group : BuildModelMenuLayout(models)) {
-    if (group.children.empty() || group.family != composite.Family) continue;
-    for (const ModelMenuEntry& entry : group.children)
-      if (entry.caption.contains(wanted)) return models[size_t(entry.catalogueIndex)];
-  }
+  for (const TZRXModel* m : models)
+    if (m->Family == composite.Family && ModelEntryCaption(*m).contains(wanted)) return m;
+  // Without a model of that name, the composite model's own half stands in: the composite is
+  // shown under that name.
+  for (const TZRXModel* m : models)
+    if (m->Family == composite.Family && m->DisplayName() == name) return m;
   return nullptr;
 }
 

@@ -31,8 +31,8 @@ QString ShownModelCaption(const QString& caption);
 bool FamilyGroupEnabled(int family, const TZRXModel* first);
 bool ModelEntryEnabled(const TZRXModel& model, const TZRXModel* first, int controllerCount);
 
-// The controller that completes a composite model: the first entry whose caption contains
-// `name` in the sub-menu of the composite model's family. None when there is no such entry.
+// The controller that completes a composite model: the first model of its family whose entry
+// names `name`, else the first shown under that name. None when the family has neither.
 const TZRXModel* FollowUpModel(std::span<const TZRXModel* const> models, const TZRXModel& composite,
                                const std::string& name);
 

@@ -41,6 +41,18 @@ TEST(ModelMenuLayout, CompositeModelsShowTheirTotal) {
   EXPECT_EQ(ShownModelCaption("ZRX-3.2Н (24 вых.)"), "ZRX-3.2Н (24 вых.)");
 }
 
+TEST(ModelMenuLayout, FollowUpOfACompositeModel) {
+  const TZRXModel half = Model("ZRX-3.2Н", 3, 24), composite = Model("ZRX-3.4Н", 3, 24),
+                  foreign = Model("ZRX-3.2Н", 4, 24);
+  std::vector<const TZRXModel*> withHalf{&foreign, &composite, &half};
+  EXPECT_EQ(FollowUpModel(withHalf, composite, "ZRX-3.2Н"), &half);
+  // Only the composite itself: it is shown as "ZRX-3.2Н" and makes its own second half.
+  std::vector<const TZRXModel*> alone{&foreign, &composite};
+  EXPECT_EQ(FollowUpModel(alone, composite, "ZRX-3.2Н"), &composite);
+  std::vector<const TZRXModel*> none{&foreign};
+  EXPECT_EQ(FollowUpModel(none, composite, "ZRX-3.2Н"), nullptr);
+}
+
 TEST(ModelMenuLayout, WhatMayJoinTheProject) {
   const TZRXModel a = Model("A", 3, 8, mfCascade), b = Model("B", 3, 8, mfCascade), c = Model("C", 3, 8),
                   other = Model("D", 4, 8, mfCascade);
