@@ -2,11 +2,1066 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "files/AtomicFile.h"
+#include "files/DmqSection.h"
+#include "files/OutputRemap.h"
+#include "model/ByteStream.h"
 #include "model/Checksums.h"
+#include "model/Cp1251.h"
+#include "model/ModelCatalogue.h"
+#include "model/Project.h"
 #include "model/StrFormat.h"
+#include "model/WorkCycleOps.h"
 
 namespace zrx {
+namespace {
+
+using F = THeaderField;
+
+constexpr size_t NameFieldSize = 41;
+constexpr size_t TrendRecordSize = 63;
+constexpr size_t OldTrendRecordSize = 20;
+constexpr uint8_t YellowBlinkCycleCode = 255;
+constexpr uint8_t OffCycleCode = 254;
+constexpr int32_t CascadeModelIds[] = {18, 20};
+constexpr uint8_t AdaptiveHeaderSize = 16;
+constexpr size_t AdaptiveDetectorMinSize = 11;
+constexpr size_t AdaptiveParameterMinSize = 4;
+constexpr int LedLightTrendKind = 12;
+constexpr int CallDirectionKind = 5;  // TCall's kind index
+constexpr uint8_t NoIndex = 255;
+// A file larger than this is no project; reading it whole would only waste memory.
+constexpr uintmax_t MaxProjectFileSize = 64u << 20;
+
+// A fault in the content of a file; its text goes to the user as it is.
+class EProjectFormat : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string Corrupt(const std::string& what) { return "Данные повреждены - " + what; }
+
+// Header fields that hold section offsets: a block without a stored length ends where the
+// next section begins.
+constexpr F OffsetFields[] = {
+    F::Controllers,   F::Directions,    F::MainPhases,     F::Call1Phases,    F::WorkCycles,
+    F::DayPlans,      F::WeekPlans,     F::YearPlan,       F::SchemeBackground, F::SchemeObjects,
+    F::SpecialPhases, F::PhaseNumbers,  F::Call2Phases,    F::AltTransitions, F::MainStepFlags,
+    F::Call1StepFlags, F::Call2StepFlags, F::Dmq,          F::ExtendedCycles, F::Adaptive,
+    F::LedLight,      F::SmartSignals,
+};
+
+// "Trimmed, and every run of blanks and line breaks reduced to its first character."
+std::string TidyCycleName(const std::string& name) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::string out;
+  bool inRun = false;
+  for (char c : name) {
+    if (blank(c)) {
+      if (!inRun) out += c;
+      inRun = true;
+    } else {
+      out += c;
+      inRun = false;
+    }
+  }
+  const auto first = std::find_if_not(out.begin(), out.end(), blank);
+  const auto last = std::find_if_not(out.rbegin(), out.rend(), blank).base();
+  return first < last ? std::string(first, last) : std::string();
+}
+
+// The 41-byte name field: the 1251 text up to its first zero byte.
+std::string ReadName(ByteReader& r) {
+  const auto field = r.Bytes(NameFieldSize);
+  const auto end = std::find(field.begin(), field.end(), 0);
+  return Cp1251ToUtf8(std::string(field.begin(), end));
+}
+
+std::string NameBytes(const std::string& utf8, size_t size) {
+  std::string bytes = Utf8ToCp1251(utf8).bytes;
+  if (bytes.size() > size) bytes.resize(size);
+  return bytes;
+}
+
+void WriteName(ByteWriter& w, const std::string& utf8) {
+  const std::string bytes = NameBytes(utf8, NameFieldSize);
+  w.Raw(bytes);
+  w.Fill(NameFieldSize - bytes.size());
+}
+
+// Minutes of the time part of a day fraction, as the date-time decoding of the original
+// program gives them (to the millisecond, then whole minutes).
+int MinutesOfDayFraction(double value) {
+  const double frac = std::fabs(value - std::trunc(value));
+  const auto ms = static_cast<int64_t>(std::llround(frac * 86400000.0));
+  return static_cast<int>((ms / 60000) % 1440);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+class TReader {
+ public:
+  TReader(TProject& project, std::span<const uint8_t> data, const TProjectHeader& header,
+          const TProjectLoadContext& context, TProjectLoadReport& report)
+      : project_(project),
+        stores_(project.Phases()),
+        body_(data.first(data.size() - 2)),
+        r_(body_),
+        h_(header),
+        context_(context),
+        report_(report),
+        version_(header.FormatVersion()),
+        headerSize_(header.HeaderSize()) {}
+
+  void Read();
+
+ private:
+  void SeekTo(F field) {
+    const int32_t offset = h_.Signed(field);
+    if (offset < 0) throw EReadError("Offset out of data");
+    r_.Seek(static_cast<size_t>(offset));
+  }
+  bool Positive(F field) const { return h_.Signed(field) > 0; }
+
+  void AskOutputFix();
+  void ReadControllers();
+  void ReadDirections();
+  TControllerOutput* StoredOutput(uint8_t controller, uint8_t output) const;
+  void ReadPhaseList(TPhaseList& list, bool callList);
+  void ReadPhaseRecord(TPhase& phase, bool special);
+  TTrend* StoredTrend(uint8_t direction, uint8_t trend) const;
+  void ReadCycles();
+  TCycle* StoredCycle(uint8_t code) const;
+  void ReadDayPlans();
+  void ReadWeekPlans();
+  void ReadYearPlan();
+  void ReadSchemeBlocks();
+  void AttachCallDirections();
+  void ApplyOptions();
+  void ReadSpecialPhases();
+  void ReadPhaseNumbers();
+  void ResolveNextPhases();
+  void ReadAltTransitions();
+  void ReadStepFlags(F field, TPhaseList& list);
+  void ReadDmq();
+  void ApplyPhaseTypes();
+  void AttachRemainingCalls();
+  void DropUnusableCallPhases();
+  void ReadExtendedCycles();
+  void InsertReserveCycle();
+  void ReadAdaptive();
+  void ReadLedLight();
+  void ReadSmartSignals();
+
+  TProject& project_;
+  TPhaseStg& stores_;
+  std::span<const uint8_t> body_;  // the file without its CRC
+  ByteReader r_;
+  const TProjectHeader& h_;
+  const TProjectLoadContext& context_;
+  TProjectLoadReport& report_;
+  const uint8_t version_;
+  const uint32_t headerSize_;
+  bool fixOutputs_ = false;
+  bool lampHeating_ = false;
+  // The stored NextPhase number of each phase that has one (resolved once all are numbered).
+  std::vector<std::pair<TPhase*, uint8_t>> nextNumbers_;
+};
+
+void TReader::Read() {
+  AskOutputFix();
+
+  project_.Clear();
+  project_.SetProjectOptions(0);
+  project_.SetProjectName(Cp1251ToUtf8(h_.Name));
+  project_.SetSystemID(static_cast<uint8_t>(h_.Get(F::SystemID)));
+  project_.Blocks().Clear();
+
+  // Every change below would recompute all transitions; they are computed once at the end.
+  stores_.BeginUpdate();
+  struct TEndUpdate {
+    TPhaseStg& s;
+    ~TEndUpdate() { s.EndUpdate(); }
+  } endUpdate{stores_};
+
+  ReadControllers();
+  ReadDirections();
+  SeekTo(F::MainPhases);
+  ReadPhaseList(stores_.MainPhases(), false);
+  SeekTo(F::Call1Phases);
+  ReadPhaseList(stores_.Call1Phases(), true);
+  if (headerSize_ > 120) {
+    SeekTo(F::Call2Phases);
+    ReadPhaseList(stores_.Call2Phases(), true);
+  }
+  stores_.Changed();
+
+  ReadCycles();
+  ReadDayPlans();
+  ReadWeekPlans();
+  ReadYearPlan();
+  ReadSchemeBlocks();
+  if (headerSize_ > 120) AttachCallDirections();
+  ApplyOptions();
+  if (headerSize_ > 108) {
+    ReadSpecialPhases();
+    ReadPhaseNumbers();
+  }
+  ResolveNextPhases();
+  if (headerSize_ > 124) ReadAltTransitions();
+  if (headerSize_ > 128) ReadStepFlags(F::MainStepFlags, stores_.MainPhases());
+  if (headerSize_ > 136) {
+    ReadStepFlags(F::Call1StepFlags, stores_.Call1Phases());
+    ReadStepFlags(F::Call2StepFlags, stores_.Call2Phases());
+  }
+  if (Positive(F::Dmq)) ReadDmq();
+  ApplyPhaseTypes();
+  AttachRemainingCalls();
+  DropUnusableCallPhases();
+  if (!stores_.NumbersAreNormal()) {
+    stores_.NormalizeNumbers();
+    report_.Warnings.push_back("Внимание! Номера фаз были автоматически нормализованы.");
+  }
+  stores_.UpdateCallLists();
+  if (project_.HasOption(poExtendedYearPlan)) {
+    if (Positive(F::ExtendedCycles)) {
+      ReadExtendedCycles();
+    } else {
+      // The option without the cycles' own section (an old header has no place for it):
+      // the ordinary cycles become explicit ones behind a reserve cycle, as switching the
+      // option on in the editor does, rather than staying empty.
+      ToExtendedForm(project_);
+      RebuildReserve(project_);
+    }
+  }
+  if (version_ > 7 && Positive(F::Adaptive)) ReadAdaptive();
+  if (version_ > 11 && project_.HasOption(poLedLight) && Positive(F::LedLight)) ReadLedLight();
+  if (version_ > 13 && project_.HasOption(poSmartLights) && Positive(F::SmartSignals)) ReadSmartSignals();
+
+  stores_.RecalcUsedNumbers();
+  project_.SetModified(false);
+  if (fixOutputs_) report_.Warnings.push_back(CheckOutputsWarning);
+}
+
+void TReader::AskOutputFix() {
+  if (headerSize_ > OldOutputTableHeaderSize) return;
+  if (context_.NoAskAboutFix)
+    fixOutputs_ = true;
+  else if (context_.AskFixOutputs)
+    fixOutputs_ = context_.AskFixOutputs(StrFormat(FixOutputsQuestion, Cp1251ToUtf8(h_.Name).c_str()));
+  report_.OutputsFixed = fixOutputs_;
+}
+
+void TReader::ReadControllers() {
+  SeekTo(F::Controllers);
+  const uint8_t count = r_.U8();
+  for (int i = 0; i < count; ++i) {
+    const int32_t id = r_.I32();
+    const uint8_t noLampHeating = r_.U8();
+    const TZRXModel* model = context_.Catalogue ? context_.Catalogue->FindByInternalID(id) : nullptr;
+    if (!model) throw EProjectFormat(StrFormat("Отсутствует библиотека CML для модели контроллера internalID=%d.", id));
+    TController* controller = project_.AddController(*model);
+    if (std::find(std::begin(CascadeModelIds), std::end(CascadeModelIds), id) != std::end(CascadeModelIds))
+      controller->SetCascadeMode(true);
+    if (i == 0) lampHeating_ = noLampHeating == 0;
+  }
+  if (const TController* first = project_.FirstController(); first && first->CascadeMode())
+    project_.ApplyCascadeNames(first->Model());
+}
+
+TControllerOutput* TReader::StoredOutput(uint8_t controller, uint8_t output) const {
+  if (controller >= project_.Controllers().Count()) return nullptr;
+  const TController* c = project_.Controllers()[controller];
+  if (fixOutputs_) {
+    if (const auto remapped = RemapOldOutput(c->Model().InternalID, output)) output = *remapped;
+  }
+  return output < c->Outputs().Count() ? c->Output(output) : nullptr;
+}
+
+void TReader::ReadDirections() {
+  SeekTo(F::Directions);
+  const uint8_t count = r_.U8();
+  const size_t recordSize = version_ > 14 ? TrendRecordSize : OldTrendRecordSize;
+  for (int d = 0; d < count; ++d) {
+    const uint8_t kind = r_.U8();
+    if (kind >= TrendKindCount) throw EProjectFormat(Corrupt(StrFormat("неизвестный вид направления %d.", kind)));
+    project_.AddTrendGroup(kind, false);
+    TTrendGroup* group = project_.TrendGroups().Last();
+    for (int slot = 0; slot < SlotCount; ++slot) {
+      const uint8_t controller = r_.U8();
+      const uint8_t output = r_.U8();
+      if (TControllerOutput* out = StoredOutput(controller, output)) group->SetOutput(group->FirstTrend(), slot, out);
+    }
+    // Lamp monitoring follows the bound outputs until a trend record says more.
+    for (TTrend* t : group->Trends()) {
+      t->SetRedControl(t->RedControl());
+      t->SetGreenControl(t->GreenControl());
+    }
+    const uint8_t trends = r_.U8();
+    for (int t = 0; t < trends; ++t) {
+      ByteReader rec(r_.Bytes(recordSize));
+      TTrend* trend = t < group->TrendCount() ? group->ListedTrend(t) : nullptr;
+      if (!trend) continue;
+      const auto moments = rec.Bytes(12);
+      trend->SetRedControl(rec.U8() != 0);
+      trend->SetGreenControl(rec.U8() != 0);
+      for (int s = 0; s < TpromCount; ++s) trend->SetTProm(s, moments[static_cast<size_t>(s)]);
+      if (recordSize == TrendRecordSize) {
+        rec.Skip(6);
+        const uint16_t length = rec.U16();
+        const auto field = rec.Bytes(NameFieldSize);
+        if (length != 0) {
+          const auto bytes = field.first(std::min<size_t>(length, NameFieldSize));
+          trend->SetName(Cp1251ToUtf8(std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0))));
+        }
+      }
+    }
+  }
+}
+
+TTrend* TReader::StoredTrend(uint8_t direction, uint8_t trend) const {
+  if (direction >= project_.TrendGroups().Count()) return nullptr;
+  const TTrendGroup* group = project_.TrendGroups()[direction];
+  return trend < group->TrendCount() ? group->ListedTrend(trend) : nullptr;
+}
+
+void TReader::ReadPhaseRecord(TPhase& phase, bool special) {
+  phase.SetTmin(r_.U8());
+  const uint8_t entries = r_.U8();
+  const bool hasNext = version_ > 9 || (special && version_ >= 5);
+  if (hasNext) nextNumbers_.emplace_back(&phase, r_.U8());
+  const bool shortEntries = version_ <= 9;
+  for (int i = 0; i < entries; ++i) {
+    const uint8_t direction = r_.U8();
+    const uint8_t index = r_.U8();
+    TTrend* trend = StoredTrend(direction, index);
+    if (shortEntries) {
+      // Old files list only the trends that are green; blinking kinds blink.
+      if (trend) phase.SetState(trend, trend->Kind() == 2 || trend->Kind() == 9 ? psGreenBlink : psGreen);
+      continue;
+    }
+    const uint8_t state = r_.U8();
+    if (state >= PhaseStateCount)
+      throw EProjectFormat(Corrupt(StrFormat("неверное состояние направления %d в фазе.", state)));
+    if (trend) phase.SetState(trend, state);
+  }
+}
+
+void TReader::ReadPhaseList(TPhaseList& list, bool callList) {
+  const uint8_t count = r_.U8();
+  if (callList) {
+    // Inner phases go between the entry and the exit phase.
+    if (list.Count() < 2) stores_.UpdateCallLists();
+    for (int i = 0; i < count; ++i) ReadPhaseRecord(*list.AddPhase(1 + i), false);
+    return;
+  }
+  if (count == 0) return;  // the store keeps its one main phase
+  list.Clear();
+  for (int i = 0; i < count; ++i) ReadPhaseRecord(*list.AppendPhase(), list.ListKind() == plSpecial);
+}
+
+void TReader::ReadCycles() {
+  SeekTo(F::WorkCycles);
+  const uint8_t count = r_.U8();
+  TPhaseList& main = stores_.MainPhases();
+  for (int c = 0; c < count; ++c) {
+    TProgram* cycle = NewCycle(project_);
+    cycle->SetName(TidyCycleName(ReadName(r_)));
+    const int index = project_.WorkCycles().Count() - 1;
+    for (int p = 0; p < main.Count(); ++p) main[p]->SetDuration(index, r_.U8());
+  }
+}
+
+TCycle* TReader::StoredCycle(uint8_t code) const {
+  TWorkCycles& cycles = project_.WorkCycles();
+  if (code == YellowBlinkCycleCode) return cycles.YellowBlinkCycle();
+  if (code == OffCycleCode) return cycles.OffCycle();
+  if (TProgram* cycle = cycles.CycleByIndex(code)) return cycle;
+  throw EProjectFormat(Corrupt(StrFormat("суточный план ссылается на отсутствующий цикл %d.", code + 1)));
+}
+
+void TReader::ReadDayPlans() {
+  SeekTo(F::DayPlans);
+  TPlans& plans = project_.Plans();
+  const uint8_t count = r_.U8();
+  for (int i = 0; i < count; ++i) {
+    TDayPlan* plan = i == 0 ? plans.DayPlans().First() : plans.NewDayPlan();
+    plan->SetName(ReadName(r_));
+    const uint8_t items = r_.U8();
+    for (int k = 0; k < items; ++k) {
+      const double value = r_.F64();
+      const uint8_t code = r_.U8();
+      if (!std::isfinite(value) || value < 0 || value >= 2.0)
+        throw EProjectFormat(Corrupt("неверное время в суточном плане «" + plan->Name() + "»."));
+      const int minutes = MinutesOfDayFraction(value);
+      const bool absolute = value < 1.0;
+      TCycle* cycle = StoredCycle(code);
+      if (k == 0) {
+        TDayPlanItem* first = plan->Item(0);
+        first->SetTime(minutes);
+        first->SetCycle(cycle);
+        first->SetAbsolute(absolute);
+      } else if (!plan->Append(minutes, cycle, absolute)) {
+        throw EProjectFormat(Corrupt("нарушен порядок времени в суточном плане «" + plan->Name() + "»."));
+      }
+    }
+  }
+}
+
+void TReader::ReadWeekPlans() {
+  SeekTo(F::WeekPlans);
+  TPlans& plans = project_.Plans();
+  const uint8_t count = r_.U8();
+  for (int i = 0; i < count; ++i) {
+    TWeekPlan* plan = i == 0 ? plans.WeekPlans().First() : plans.NewWeekPlan();
+    plan->SetName(ReadName(r_));
+    const uint8_t items = r_.U8();
+    for (int k = 0; k < items; ++k) {
+      const uint8_t weekday = r_.U8();
+      const uint8_t index = r_.U8();
+      TDayPlan* day = index < plans.DayPlans().Count() ? plans.DayPlans()[index] : nullptr;
+      if (!day || weekday > 6)
+        throw EProjectFormat(Corrupt("неверный пункт недельного плана «" + plan->Name() + "»."));
+      if (k == 0) {
+        plan->Item(0)->SetWeekday(weekday);
+        plan->Item(0)->SetDayPlan(day);
+      } else if (!plan->Append(weekday, day)) {
+        throw EProjectFormat(Corrupt("нарушен порядок дней в недельном плане «" + plan->Name() + "»."));
+      }
+    }
+  }
+}
+
+void TReader::ReadYearPlan() {
+  SeekTo(F::YearPlan);
+  TPlans& plans = project_.Plans();
+  TYearPlan& year = plans.YearPlan();
+  const uint8_t items = r_.U8();
+  for (int k = 0; k < items; ++k) {
+    const double value = r_.F64();
+    const uint8_t index = r_.U8();
+    TWeekPlan* week = index < plans.WeekPlans().Count() ? plans.WeekPlans()[index] : nullptr;
+    if (!std::isfinite(value) || value < YearStart || value >= YearEnd + 1.0 || !week)
+      throw EProjectFormat(Corrupt("неверный пункт годового плана."));
+    const int date = static_cast<int>(value);
+    if (k == 0) {
+      year.Item(0)->SetDate(date);
+      year.Item(0)->SetWeekPlan(week);
+    } else if (!year.Append(date, week)) {
+      throw EProjectFormat(Corrupt("нарушен порядок дат в годовом плане."));
+    }
+  }
+}
+
+void TReader::ReadSchemeBlocks() {
+  TProjectBlocks& blocks = project_.Blocks();
+  if (headerSize_ > 93 && h_.Get(F::SchemeBackgroundSize) > 0) {
+    SeekTo(F::SchemeBackground);
+    const auto bytes = r_.Bytes(h_.Get(F::SchemeBackgroundSize));
+    blocks.SchemeBackground.assign(bytes.begin(), bytes.end());
+  }
+  if (headerSize_ > 97 && Positive(F::SchemeObjects)) {
+    // The objects block carries no length: it runs up to the next section.
+    const size_t start = static_cast<size_t>(h_.Signed(F::SchemeObjects));
+    size_t end = body_.size();
+    for (F f : OffsetFields) {
+      const int32_t offset = h_.Signed(f);
+      if (offset > 0 && static_cast<size_t>(offset) > start) end = std::min(end, static_cast<size_t>(offset));
+    }
+    r_.Seek(start);
+    const auto bytes = r_.Bytes(end >= start ? end - start : 0);
+    blocks.SchemeObjects.assign(bytes.begin(), bytes.end());
+  }
+}
+
+void TReader::AttachCallDirections() {
+  const auto attach = [&](F field, TPhaseList& list) {
+    const int32_t index = h_.Signed(field);
+    if (index < 0 || index >= project_.TrendGroups().Count()) return;
+    TTrendGroup* direction = project_.TrendGroups()[index];
+    if (direction->GetKindIndex() == CallDirectionKind) list.SetCall(direction);
+  };
+  attach(F::Call1Direction, stores_.Call1Phases());
+  attach(F::Call2Direction, stores_.Call2Phases());
+}
+
+void TReader::ApplyOptions() {
+  uint16_t options = project_.ProjectOptions();
+  if (headerSize_ > 100) {
+    options = OptionsFromHeader(static_cast<uint16_t>(h_.Get(F::Options)));
+    project_.SetAllRedDuration(static_cast<uint8_t>(h_.Get(F::AllRedDuration)));
+  }
+  // The first controller's record says the same for files without an option word.
+  if (lampHeating_) options |= poLampHeating;
+  project_.SetProjectOptions(options);
+}
+
+void TReader::ReadSpecialPhases() {
+  SeekTo(F::SpecialPhases);
+  TPhaseList& special = stores_.SpecialPhases();
+  const uint8_t count = r_.U8();
+  special.Clear();
+  for (int i = 0; i < count; ++i) ReadPhaseRecord(*special.AppendPhase(), true);
+  if (count > 0) {
+    project_.SetOption(poCalcTransitions, true);
+    project_.SetOption(poSpecialPhases, true);
+  }
+}
+
+void TReader::ReadPhaseNumbers() {
+  SeekTo(F::PhaseNumbers);
+  std::vector<TPhase*> order;
+  for (TPhase* p : stores_.MainPhases()) order.push_back(p);
+  for (TPhaseList* list : {&stores_.Call1Phases(), &stores_.Call2Phases()})
+    for (int i = 1; i + 1 < list->Count(); ++i) order.push_back((*list)[i]);
+  for (TPhase* p : stores_.SpecialPhases()) order.push_back(p);
+  const uint8_t count = r_.U8();
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t number = r_.U8();
+    // A number no phase may carry is left to the normalisation below.
+    if (i < order.size() && number >= 1 && number <= TPhaseStg::OverflowNumber) order[i]->SetNumber(number);
+  }
+}
+
+void TReader::ResolveNextPhases() {
+  for (auto [phase, number] : nextNumbers_)
+    phase->SetNextPhase(number == 0 ? stores_.AllRedStartPhase() : stores_.PhaseByNumber(number));
+}
+
+void TReader::ReadAltTransitions() {
+  if (h_.Signed(F::AltTransitions) < 0) return;
+  SeekTo(F::AltTransitions);
+  const uint8_t directions = r_.U8();
+  for (int d = 0; d < directions; ++d) {
+    const uint8_t trends = r_.U8();
+    for (int t = 0; t < trends; ++t) {
+      const auto moments = r_.Bytes(12);
+      if (TTrend* trend = StoredTrend(static_cast<uint8_t>(d), static_cast<uint8_t>(t)))
+        for (int s = 0; s < TpromCount; ++s) trend->SetAltTProm(s, moments[static_cast<size_t>(s)]);
+    }
+  }
+}
+
+void TReader::ReadStepFlags(F field, TPhaseList& list) {
+  SeekTo(field);
+  const uint8_t count = r_.U8();
+  std::vector<uint32_t> flags(count);
+  for (auto& f : flags) f = r_.U32();
+  if (count != list.Count()) return;
+  for (int i = 0; i < count; ++i) list[i]->SetStepFlags(flags[static_cast<size_t>(i)]);
+}
+
+void TReader::ReadDmq() {
+  const TController* first = project_.FirstController();
+  // Only a controller of the KVQ family has the module; a section without one means nothing.
+  if (!first || !IsDmqModelId(first->Model().InternalID)) return;
+  SeekTo(F::Dmq);
+  const std::string error =
+      ReadDmqSection(r_, project_.DmqSettings(), first->Model().InternalID, *first, &report_.Warnings);
+  if (!error.empty()) throw EProjectFormat(error);
+}
+
+void TReader::ApplyPhaseTypes() {
+  const uint32_t yellow = h_.Get(F::YellowBlinkPhases);
+  const uint32_t off = h_.Get(F::OffPhases);
+  for (int n = 1; n <= TPhaseStg::MaxPhaseNumber; ++n) {
+    TPhase* phase = stores_.PhaseByNumber(n);
+    if (!phase) continue;
+    phase->SetPhaseType((yellow >> n) & 1 ? ptYellowBlink : (off >> n) & 1 ? ptLampsOff : ptOrdinary);
+  }
+}
+
+void TReader::AttachRemainingCalls() {
+  TPhaseList& call1 = stores_.Call1Phases();
+  TPhaseList& call2 = stores_.Call2Phases();
+  for (TTrendGroup* g : project_.TrendGroups()) {
+    if (g->GetKindIndex() != CallDirectionKind || call1.Call() == g || call2.Call() == g) continue;
+    if (call1.Count() >= 3 && !call1.Call())
+      call1.SetCall(g);
+    else if (call2.Count() > 2 && !call2.Call())
+      call2.SetCall(g);
+  }
+}
+
+// Phases of a call list that has no call direction cannot be saved: the file keeps call
+// phases only with their direction. Left in place they would vanish on the next save and
+// shift the numbers of the phases after them, so they go now, with a word to the user.
+void TReader::DropUnusableCallPhases() {
+  int n = 0;
+  for (TPhaseList* list : {&stores_.Call1Phases(), &stores_.Call2Phases()}) {
+    ++n;
+    if (list->Active() || list->Count() <= 2) continue;
+    for (int i = list->Count() - 2; i >= 1; --i) list->DeletePhase(i);
+    report_.Warnings.push_back(
+        StrFormat("Фазы ТВП%d удалены: в проекте нет вызывного направления для них.", n));
+  }
+}
+
+void TReader::ReadExtendedCycles() {
+  SeekTo(F::ExtendedCycles);
+  TWorkCycles& cycles = project_.WorkCycles();
+  const uint8_t count = r_.U8();
+  if (count != cycles.Count()) throw EProjectFormat("Число программ не равно числу циклов");
+  std::vector<uint32_t> offsets(count);
+  for (auto& o : offsets) o = r_.U32();
+  for (int c = 0; c < count; ++c) {
+    r_.Seek(offsets[static_cast<size_t>(c)]);
+    TProgram* program = cycles.CycleByIndex(c);
+    program->ClearItems();
+    const uint8_t items = r_.U8();
+    program->SetOffset(r_.I16());
+    for (int i = 0; i < items; ++i) {
+      const uint16_t duration = r_.U16();
+      const uint8_t number = r_.U8();
+      TPhase* phase = stores_.PhaseByNumber(number);
+      if (!phase) throw EProjectFormat(StrFormat("Фаза №%d не найдена для программы %d.", number, c));
+      program->Append(phase, duration);
+    }
+  }
+  if (!ReserveIsValid(project_) || version_ < 9) InsertReserveCycle();
+  RebuildReserve(project_);
+}
+
+// A reserve cycle in front of the stored ones; every phase's per-cycle durations move up
+// by one so that each cycle keeps its own.
+void TReader::InsertReserveCycle() {
+  std::vector<std::pair<TPhase*, std::vector<int>>> kept;
+  for (TPhaseList* list : {&stores_.MainPhases(), &stores_.Call1Phases(), &stores_.Call2Phases()})
+    for (TPhase* phase : *list) {
+      std::vector<int> durations;
+      for (int c = 0; c < project_.WorkCycles().Count(); ++c) durations.push_back(phase->Duration(c));
+      kept.emplace_back(phase, std::move(durations));
+    }
+  project_.WorkCycles().List().Insert(0, std::make_unique<TProgram>(std::string(ReserveCycleName)));
+  stores_.WorkCyclesChanged();
+  for (auto& [phase, durations] : kept) {
+    phase->SetDuration(0, phase->Tmin());
+    for (size_t c = 0; c < durations.size(); ++c) phase->SetDuration(static_cast<int>(c) + 1, durations[c]);
+  }
+}
+
+void TReader::ReadAdaptive() {
+  SeekTo(F::Adaptive);
+  // At most the known 16 header bytes are used; fields beyond a shorter header read as zeros.
+  const size_t stored = std::min(r_.U8At(r_.Pos()), AdaptiveHeaderSize);
+  std::array<uint8_t, AdaptiveHeaderSize> head{};
+  const auto bytes = r_.Bytes(std::max<size_t>(stored, 1));
+  std::copy(bytes.begin(), bytes.end(), head.begin());
+  ByteReader hr(head);
+  hr.Seek(5);
+  const uint16_t detectors = hr.U16();
+  const uint8_t parameters = hr.U8();
+  const uint32_t detectorPos = hr.U32();
+  const uint32_t parameterPos = hr.U32();
+
+  const auto readRecords = [&](uint32_t pos, size_t count, size_t minSize, bool detector) {
+    std::vector<std::vector<uint8_t>> records;
+    r_.Seek(pos);
+    for (size_t i = 0; i < count; ++i) {
+      const size_t at = r_.Pos();
+      const uint16_t length = r_.U16();
+      bool ok = length >= minSize;
+      if (ok && detector) ok = AdaptiveDetectorMinSize + ByteReader(body_).U16At(at + 9) <= length;
+      if (!ok) throw EProjectFormat(Corrupt("неверная запись блока адаптивного управления."));
+      r_.Seek(at);
+      const auto bytes = r_.Bytes(length);
+      records.emplace_back(bytes.begin(), bytes.end());
+    }
+    return records;
+  };
+  TAdaptiveBlock block;
+  block.Detectors = readRecords(detectorPos, detectors, AdaptiveDetectorMinSize, true);
+  block.Parameters = readRecords(parameterPos, parameters, AdaptiveParameterMinSize, false);
+  project_.Blocks().Adaptive = std::move(block);
+}
+
+void TReader::ReadLedLight() {
+  SeekTo(F::LedLight);
+  auto& entries = project_.Blocks().LedLight;
+  entries.clear();
+  for (const TTrendGroup* g : project_.TrendGroups()) {
+    if (g->FirstTrend()->Kind() != LedLightTrendKind) continue;
+    TLedLightOptions options{};
+    for (auto& b : options) b = r_.U8();
+    entries.push_back(options);
+  }
+}
+
+void TReader::ReadSmartSignals() {
+  SeekTo(F::SmartSignals);
+  const uint8_t directions = r_.U8();
+  for (int d = 0; d < directions; ++d) {
+    const uint8_t trends = r_.U8();
+    for (int t = 0; t < trends; ++t) {
+      const auto bytes = r_.Bytes(8);
+      TTrend* trend = StoredTrend(static_cast<uint8_t>(d), static_cast<uint8_t>(t));
+      if (!trend) continue;
+      trend->SetSmartEnabled(bytes[0] != 0);
+      for (int s = 0; s < SlotCount; ++s) trend->SetSmart(s, bytes[static_cast<size_t>(s) + 1] != 0);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+class TWriter {
+ public:
+  explicit TWriter(TProject& project) : project_(project), stores_(project.Phases()) {}
+  std::vector<uint8_t> Write();
+
+ private:
+  void Mark(F field) { h_.Set(field, static_cast<uint32_t>(w_.Size())); }
+  // A count byte; a list longer than the format can hold is refused, never cut.
+  void Count(size_t n, const char* what) {
+    if (n > 255) throw EProjectSaveError(StrFormat("Невозможно сохранить проект: %s больше 255.", what));
+    w_.U8(static_cast<uint8_t>(n));
+  }
+  void WriteControllers();
+  void WriteDirections();
+  void WritePhaseRecord(const TPhase& phase);
+  void WritePhases(const TPhaseList& list, bool inner);
+  void WritePhaseNumbers();
+  void WriteCycles();
+  void WriteExtendedCycles();
+  uint8_t CycleCode(const TCycle* cycle) const;
+  void WritePlans();
+  void WriteAltTransitions();
+  void WriteStepFlags(F field, const TPhaseList& list);
+  void WriteAdaptive(const TAdaptiveBlock& block);
+  void WriteLedLight();
+  void WriteSmartSignals();
+  // Direction index and index among its listed trends, for every listed trend in order.
+  std::vector<std::pair<const TTrend*, std::array<uint8_t, 2>>> ListedTrends() const;
+
+  // Whether a phase is written to the file (not an entry, exit or start-up phase, nor a
+  // phase of a call list without its call direction).
+  bool InFile(const TPhase* phase) const { return inFile_.count(phase) != 0; }
+
+  TProject& project_;
+  TPhaseStg& stores_;
+  ByteWriter w_;
+  TProjectHeader h_;
+  std::unordered_set<const TPhase*> inFile_;
+};
+
+std::vector<std::pair<const TTrend*, std::array<uint8_t, 2>>> TWriter::ListedTrends() const {
+  std::vector<std::pair<const TTrend*, std::array<uint8_t, 2>>> out;
+  const auto& groups = project_.TrendGroups();
+  for (int d = 0; d < groups.Count(); ++d)
+    for (int t = 0; t < groups[d]->TrendCount(); ++t)
+      out.push_back({groups[d]->ListedTrend(t), {static_cast<uint8_t>(d), static_cast<uint8_t>(t)}});
+  return out;
+}
+
+std::vector<uint8_t> TWriter::Write() {
+  stores_.UpdateCallLists();
+  for (const TPhaseList* list : {&stores_.MainPhases(), &stores_.SpecialPhases()})
+    for (const TPhase* p : *list) inFile_.insert(p);
+  for (const TPhaseList* list : {&stores_.Call1Phases(), &stores_.Call2Phases()})
+    if (list->Active())
+      for (int i = 1; i + 1 < list->Count(); ++i) inFile_.insert((*list)[i]);
+
+  w_.Fill(CurrentHeaderLayout.Size);
+  for (F f : {F::Controllers, F::Directions, F::AltTransitions, F::LedLight, F::SmartSignals, F::Reserved2})
+    h_.SetSigned(f, -1);
+
+  WriteControllers();
+  WriteDirections();
+  Mark(F::MainPhases);
+  WritePhases(stores_.MainPhases(), false);
+  const auto callList = [&](F phasesField, F directionField, const TPhaseList& list) {
+    Mark(phasesField);
+    WritePhases(list, true);
+    h_.SetSigned(directionField, list.Active() ? project_.GroupIndex(list.Call()) : -1);
+  };
+  callList(F::Call1Phases, F::Call1Direction, stores_.Call1Phases());
+  callList(F::Call2Phases, F::Call2Direction, stores_.Call2Phases());
+  Mark(F::SpecialPhases);
+  WritePhases(stores_.SpecialPhases(), false);
+  WritePhaseNumbers();
+  WriteCycles();
+  if (project_.HasOption(poExtendedYearPlan)) WriteExtendedCycles();
+  WritePlans();
+  WriteAltTransitions();
+
+  const TProjectBlocks& blocks = project_.Blocks();
+  if (!blocks.SchemeBackground.empty()) {
+    h_.Set(F::SchemeBackgroundSize, static_cast<uint32_t>(blocks.SchemeBackground.size()));
+    Mark(F::SchemeBackground);
+    w_.Bytes(blocks.SchemeBackground);
+  }
+  if (!blocks.SchemeObjects.empty()) {
+    Mark(F::SchemeObjects);
+    w_.Bytes(blocks.SchemeObjects);
+  }
+  WriteStepFlags(F::MainStepFlags, stores_.MainPhases());
+  WriteStepFlags(F::Call1StepFlags, stores_.Call1Phases());
+  WriteStepFlags(F::Call2StepFlags, stores_.Call2Phases());
+  if (const TController* first = project_.FirstController(); first && IsDmqModelId(first->Model().InternalID)) {
+    Mark(F::Dmq);
+    WriteDmqSection(w_, project_.DmqSettings(), first->Model().InternalID);
+  }
+  if (blocks.Adaptive) WriteAdaptive(*blocks.Adaptive);
+  if (project_.HasOption(poLedLight)) WriteLedLight();
+  if (project_.HasOption(poSmartLights)) WriteSmartSignals();
+
+  h_.Set(F::HeaderSize, CurrentHeaderLayout.Size);
+  h_.Signature = {'Z', 'R', 'X'};
+  h_.Set(F::FormatVersion, CurrentFormatVersion);
+  h_.Set(F::SystemID, project_.SystemID());
+  h_.Name = NameBytes(project_.ProjectName(), CurrentHeaderLayout[F::Name].Size);
+  h_.Set(F::Options, OptionsToHeader(project_.ProjectOptions()));
+  h_.Set(F::AllRedDuration, project_.AllRedDuration());
+  uint32_t yellow = 0, off = 0;
+  for (const TPhase* phase : inFile_) {
+    const int n = phase->Number();
+    if (n < 1 || n > TPhaseStg::MaxPhaseNumber) continue;
+    if (phase->PhaseType() == ptYellowBlink) yellow |= 1u << n;
+    if (phase->PhaseType() == ptLampsOff) off |= 1u << n;
+  }
+  h_.Set(F::YellowBlinkPhases, yellow);
+  h_.Set(F::OffPhases, off);
+
+  auto bytes = w_.Take();
+  const auto header = EncodeProjectHeader(h_, CurrentHeaderLayout);
+  std::copy(header.begin(), header.end(), bytes.begin());
+  const uint16_t crc = Crc16(bytes);
+  bytes.push_back(static_cast<uint8_t>(crc));
+  bytes.push_back(static_cast<uint8_t>(crc >> 8));
+  return bytes;
+}
+
+void TWriter::WriteControllers() {
+  Mark(F::Controllers);
+  const auto& controllers = project_.Controllers();
+  Count(static_cast<size_t>(controllers.Count()), "число контроллеров");
+  const uint8_t lamp = project_.HasOption(poLampHeating) ? 0 : 1;
+  for (const TController* c : controllers) {
+    w_.I32(c->Model().InternalID);
+    w_.U8(lamp);
+  }
+}
+
+void TWriter::WriteDirections() {
+  Mark(F::Directions);
+  const auto& groups = project_.TrendGroups();
+  Count(static_cast<size_t>(groups.Count()), "число направлений");
+  for (const TTrendGroup* g : groups) {
+    w_.U8(g->FirstTrend()->Kind());
+    for (int slot = 0; slot < SlotCount; ++slot) {
+      const TControllerOutput* out = g->Output(slot);
+      w_.U8(out ? static_cast<uint8_t>(project_.ControllerIndex(out->Controller())) : NoIndex);
+      w_.U8(out ? static_cast<uint8_t>(out->Index()) : NoIndex);
+    }
+    w_.U8(static_cast<uint8_t>(g->TrendCount()));
+    for (int t = 0; t < g->TrendCount(); ++t) {
+      const TTrend* trend = g->ListedTrend(t);
+      for (int s = 0; s < TpromCount; ++s) w_.U8(trend->GetTProm(s));
+      w_.U8(trend->RedControl() ? 1 : 0);
+      w_.U8(trend->GreenControl() ? 1 : 0);
+      w_.Fill(6);
+      const std::string name = NameBytes(trend->Name(), NameFieldSize);
+      w_.U16(static_cast<uint16_t>(name.size()));
+      w_.Raw(name);
+      w_.Fill(NameFieldSize - name.size());
+    }
+  }
+}
+
+void TWriter::WritePhaseRecord(const TPhase& phase) {
+  const auto trends = ListedTrends();
+  w_.U8(phase.Tmin());
+  Count(trends.size(), "число направлений движения");
+  // A successor that is not in the file reads back as the all-red start-up phase.
+  w_.U8(phase.NextPhase() && InFile(phase.NextPhase()) ? phase.NextPhase()->Number() : 0);
+  for (const auto& [trend, place] : trends) {
+    w_.U8(place[0]);
+    w_.U8(place[1]);
+    w_.U8(phase.GetState(trend));
+  }
+}
+
+void TWriter::WritePhases(const TPhaseList& list, bool inner) {
+  if (inner) {
+    // Only an active call list keeps its phases; entry and exit are rebuilt on loading.
+    const int count = list.Active() && list.Count() >= 2 ? list.Count() - 2 : 0;
+    Count(static_cast<size_t>(count), "число фаз ТВП");
+    for (int i = 1; i <= count; ++i) WritePhaseRecord(*list[i]);
+    return;
+  }
+  Count(static_cast<size_t>(list.Count()), "число фаз");
+  for (const TPhase* p : list) WritePhaseRecord(*p);
+}
+
+void TWriter::WritePhaseNumbers() {
+  Mark(F::PhaseNumbers);
+  // The numbers of exactly the phases written above, in the order the reader meets them:
+  // the inner phases of an inactive call list are not in the file, so not here either.
+  std::vector<uint8_t> numbers;
+  for (const TPhase* p : stores_.MainPhases()) numbers.push_back(p->Number());
+  for (const TPhaseList* list : {&stores_.Call1Phases(), &stores_.Call2Phases()})
+    if (list->Active())
+      for (int i = 1; i + 1 < list->Count(); ++i) numbers.push_back((*list)[i]->Number());
+  for (const TPhase* p : stores_.SpecialPhases()) numbers.push_back(p->Number());
+  Count(numbers.size(), "число фаз");
+  for (uint8_t n : numbers) w_.U8(n);
+}
+
+void TWriter::WriteCycles() {
+  Mark(F::WorkCycles);
+  const TWorkCycles& cycles = project_.WorkCycles();
+  Count(static_cast<size_t>(cycles.Count()), "число рабочих циклов");
+  const TPhaseList& main = stores_.MainPhases();
+  for (int c = 0; c < cycles.Count(); ++c) {
+    WriteName(w_, cycles.CycleByIndex(c)->Name());
+    for (const TPhase* p : main) {
+      const int duration = p->Duration(c);
+      if (duration < 0 || duration > 255)
+        throw EProjectSaveError(StrFormat("Невозможно сохранить проект: длительность фазы %d в цикле %d больше 255 с.",
+                                          p->Number(), c + 1));
+      w_.U8(static_cast<uint8_t>(duration));
+    }
+  }
+}
+
+void TWriter::WriteExtendedCycles() {
+  Mark(F::ExtendedCycles);
+  const TWorkCycles& cycles = project_.WorkCycles();
+  w_.U8(static_cast<uint8_t>(cycles.Count()));  // checked with the ordinary section
+  const size_t table = w_.Size();
+  w_.Fill(4 * static_cast<size_t>(cycles.Count()));
+  for (int c = 0; c < cycles.Count(); ++c) {
+    const TProgram* program = cycles.CycleByIndex(c);
+    w_.PutU32At(table + 4 * static_cast<size_t>(c), static_cast<uint32_t>(w_.Size()));
+    Count(static_cast<size_t>(program->Count()), "число фаз в цикле");
+    w_.I16(program->Offset());
+    for (int i = 0; i < program->Count(); ++i) {
+      const TProgramPhase* item = program->Item(i);
+      // An item must find its phase by number when the file is read again.
+      if (!item->Phase() || !InFile(item->Phase()))
+        throw EProjectSaveError("Невозможно сохранить проект: цикл «" + program->Name() +
+                                "» содержит фазу ТВП без вызывного направления.");
+      w_.U16(item->Duration());
+      w_.U8(item->Phase()->Number());
+    }
+  }
+}
+
+uint8_t TWriter::CycleCode(const TCycle* cycle) const {
+  const TWorkCycles& cycles = project_.WorkCycles();
+  if (cycle == cycles.YellowBlinkCycle()) return YellowBlinkCycleCode;
+  const int index = cycles.CycleIndex(cycle);
+  if (cycle == cycles.OffCycle() || index < 0) return OffCycleCode;
+  if (index >= OffCycleCode)
+    throw EProjectSaveError("Невозможно сохранить проект: суточный план ссылается на цикл с номером больше 254.");
+  return static_cast<uint8_t>(index);
+}
+
+void TWriter::WritePlans() {
+  const TPlans& plans = project_.Plans();
+  Mark(F::DayPlans);
+  Count(static_cast<size_t>(plans.DayPlans().Count()), "число суточных планов");
+  for (const TDayPlan* plan : plans.DayPlans()) {
+    WriteName(w_, plan->Name());
+    Count(static_cast<size_t>(plan->Count()), "число пунктов суточного плана");
+    for (int i = 0; i < plan->Count(); ++i) {
+      const TDayPlanItem* item = plan->Item(i);
+      w_.F64(item->Time() / 1440.0 + (item->IsAbsolute() ? 0.0 : 1.0));
+      w_.U8(CycleCode(item->Cycle()));
+    }
+  }
+  Mark(F::WeekPlans);
+  Count(static_cast<size_t>(plans.WeekPlans().Count()), "число недельных планов");
+  for (const TWeekPlan* plan : plans.WeekPlans()) {
+    WriteName(w_, plan->Name());
+    w_.U8(static_cast<uint8_t>(plan->Count()));
+    for (int i = 0; i < plan->Count(); ++i) {
+      w_.U8(static_cast<uint8_t>(plan->Item(i)->Weekday()));
+      w_.U8(static_cast<uint8_t>(plans.DayPlanIndex(plan->Item(i)->DayPlan())));
+    }
+  }
+  Mark(F::YearPlan);
+  const TYearPlan& year = plans.YearPlan();
+  Count(static_cast<size_t>(year.Count()), "число пунктов годового плана");
+  for (int i = 0; i < year.Count(); ++i) {
+    w_.F64(year.Item(i)->Date());
+    w_.U8(static_cast<uint8_t>(plans.WeekPlanIndex(year.Item(i)->WeekPlan())));
+  }
+}
+
+void TWriter::WriteAltTransitions() {
+  Mark(F::AltTransitions);
+  const auto& groups = project_.TrendGroups();
+  w_.U8(static_cast<uint8_t>(groups.Count()));
+  for (const TTrendGroup* g : groups) {
+    w_.U8(static_cast<uint8_t>(g->TrendCount()));
+    for (int t = 0; t < g->TrendCount(); ++t)
+      for (int s = 0; s < TpromCount; ++s) w_.U8(g->ListedTrend(t)->GetAltTProm(s));
+  }
+}
+
+void TWriter::WriteStepFlags(F field, const TPhaseList& list) {
+  Mark(field);
+  Count(static_cast<size_t>(list.Count()), "число фаз");
+  for (const TPhase* p : list) w_.U32(p->StepFlags());
+}
+
+void TWriter::WriteAdaptive(const TAdaptiveBlock& block) {
+  if (block.Detectors.size() > 0xFFFF || block.Parameters.size() > 255)
+    throw EProjectSaveError("Невозможно сохранить проект: слишком много датчиков адаптивного управления.");
+  Mark(F::Adaptive);
+  const size_t start = w_.Size();
+  w_.U8(AdaptiveHeaderSize);
+  w_.U32(0);
+  w_.U16(static_cast<uint16_t>(block.Detectors.size()));
+  w_.U8(static_cast<uint8_t>(block.Parameters.size()));
+  w_.U32(0);
+  w_.U32(0);
+  w_.PutU32At(start + 8, static_cast<uint32_t>(w_.Size()));
+  for (const auto& rec : block.Detectors) w_.Bytes(rec);
+  w_.PutU32At(start + 12, static_cast<uint32_t>(w_.Size()));
+  for (const auto& rec : block.Parameters) w_.Bytes(rec);
+}
+
+void TWriter::WriteLedLight() {
+  Mark(F::LedLight);
+  const auto& entries = project_.Blocks().LedLight;
+  size_t n = 0;
+  for (const TTrendGroup* g : project_.TrendGroups()) {
+    if (g->FirstTrend()->Kind() != LedLightTrendKind) continue;
+    // A direction without an entry has every switch off.
+    const TLedLightOptions options = n < entries.size() ? entries[n] : TLedLightOptions{};
+    for (uint8_t b : options) w_.U8(b);
+    ++n;
+  }
+}
+
+void TWriter::WriteSmartSignals() {
+  Mark(F::SmartSignals);
+  const auto& groups = project_.TrendGroups();
+  w_.U8(static_cast<uint8_t>(groups.Count()));
+  for (const TTrendGroup* g : groups) {
+    w_.U8(static_cast<uint8_t>(g->TrendCount()));
+    for (int t = 0; t < g->TrendCount(); ++t) {
+      const TTrend* trend = g->ListedTrend(t);
+      w_.U8(trend->SmartEnabled() ? 1 : 0);
+      for (int s = 0; s < SlotCount; ++s) w_.U8(trend->GetSmart(s) ? 1 : 0);
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
 
 std::string NewerVersionText(int version) {
   return StrFormat("Версия файла - %d. Файл сохранён в более новой версии конфигуратора.", version) +
@@ -27,6 +1082,51 @@ TProjectProbe ProbeProjectFile(std::span<const uint8_t> data) {
   return probe;
 }
 
+std::string LoadProject(TProject& project, std::span<const uint8_t> data, const TProjectLoadContext& context,
+                        TProjectLoadReport* report) {
+  TProjectLoadReport local;
+  TProjectLoadReport& out = report ? *report : local;
+  out = TProjectLoadReport{};
+  const TProjectProbe probe = ProbeProjectFile(data);
+  out.FormatVersion = probe.Header.FormatVersion();
+  if (!probe.Error.empty()) return probe.Error;
+
+  std::string error;
+  try {
+    TReader(project, data, probe.Header, context, out).Read();
+    return {};
+  } catch (const EReadError&) {
+    error = Corrupt("данные обрываются раньше, чем указано в файле.");
+  } catch (const std::exception& e) {
+    error = *e.what() ? e.what() : UnknownErrorText;
+  } catch (...) {
+    error = UnknownErrorText;
+  }
+  // A half-read project is of no use to anyone: the caller gets a clean one.
+  try {
+    project.Clear();
+    project.Blocks().Clear();
+  } catch (...) {
+  }
+  out.Warnings.clear();
+  return error;
+}
+
+std::string LoadProjectFile(TProject& project, const std::string& fileName, const TProjectLoadContext& context,
+                            TProjectLoadReport* report) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(fileName, ec);
+  if (ec) return "Не удалось открыть файл «" + fileName + "»: " + ec.message();
+  if (size > MaxProjectFileSize) return "Файл «" + fileName + "» слишком велик для проекта.";
+  std::ifstream in(fileName, std::ios::binary);
+  std::vector<uint8_t> data(static_cast<size_t>(size));
+  if (!in || !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size)))
+    return "Не удалось прочитать файл «" + fileName + "».";
+  return LoadProject(project, data, context, report);
+}
+
+std::vector<uint8_t> BuildProjectFile(TProject& project) { return TWriter(project).Write(); }
+
 std::string ProjectFileName(const std::string& fileName) {
   const std::string_view ext = ProjectFileExtension;
   const bool has = fileName.size() >= ext.size() &&
@@ -34,6 +1134,16 @@ std::string ProjectFileName(const std::string& fileName) {
                               [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
                                                           std::tolower(static_cast<unsigned char>(b)); });
   return has ? fileName : fileName + std::string(ext);
+}
+
+std::string SaveProject(TProject& project, const std::string& fileName, bool replaceExisting) {
+  const std::string target = ProjectFileName(fileName);
+  const auto bytes = BuildProjectFile(project);
+  std::error_code ec;
+  if (target != fileName && !replaceExisting && std::filesystem::exists(target, ec))
+    throw EProjectSaveError("Файл «" + target + "» уже существует.");
+  WriteFileAtomically(target, bytes);
+  return target;
 }
 
 }  // namespace zrx

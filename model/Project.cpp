@@ -24,6 +24,7 @@ void TProject::Clear() {
   dmqSettings_.ClearBlocks();
   dmqSettings_.SetBlockSize(DefaultDmqBlockSize);
   dmqSettings_.ResetValues();
+  blocks_.Clear();
   plans_.Reset();
   workCycles_.List().Clear();
   trendGroups_.Clear();

@@ -16,6 +16,7 @@
 #include "model/Directions.h"
 #include "model/PhaseStg.h"
 #include "model/Plans.h"
+#include "model/ProjectBlocks.h"
 #include "model/ProjectOptions.h"
 #include "model/SafeObjList.h"
 #include "model/TrendGroup.h"
@@ -134,6 +135,10 @@ class TProject {
   TDMQSettings& DmqSettings() { return dmqSettings_; }
   const TDMQSettings& DmqSettings() const { return dmqSettings_; }
 
+  // --- What the project file carries for the scheme, adaptive-control and LED-light editors ---
+  TProjectBlocks& Blocks() { return blocks_; }
+  const TProjectBlocks& Blocks() const { return blocks_; }
+
   // --- Notifications ---
   // For views outside the model (scheme editor, item models).
   std::function<void(TTrendGroup&)> OnTrendGroupAdded;
@@ -162,6 +167,7 @@ class TProject {
   TWorkCycles workCycles_;
   TPlans plans_{workCycles_};
   TDMQSettings dmqSettings_;
+  TProjectBlocks blocks_;
 };
 
 }  // namespace zrx

@@ -1,0 +1,100 @@
+// `zrx check` and `zrx convert` run as processes, as a service engineer or a script would.
+
+#include <gtest/gtest.h>
+
+#include "files/ProjectFile.h"
+#include "model/Checksums.h"
+#include "tests/cml/CmlTestSupport.h"
+#include "tests/files/ProjectFixtureWriter.h"
+
+namespace zrx {
+namespace {
+
+using test::BinFolder;
+using test::ReadAll;
+using test::RunProgram;
+using test::TTempFolder;
+
+std::string Tool() { return BinFolder() + "zrx"; }
+std::string Template(const std::string& name) {
+  return std::string(std::getenv("ZRX_TEMPLATES_DIR")) + "/" + name;
+}
+
+void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// An old (version 5) project of a board whose outputs were renumbered since.
+std::vector<uint8_t> OldProject() {
+  fixture::Project f;
+  f.Version = 5;
+  f.HeaderSize = 101;
+  f.Name = "Old";
+  f.Controllers = {{3, 1}};
+  fixture::Direction d{0};
+  d.Slots[0] = {0, 0}, d.Slots[1] = {0, 1}, d.Slots[2] = {0, 2};
+  d.Trends = {fixture::Trend{}};
+  f.Directions = {d};
+  f.Main = {fixture::Phase{5, 0, {{0, 0}}}};
+  f.Cycles = {{"C", {20}}};
+  f.DayPlans = {{"D", {{0.0, 0}}}};
+  f.WeekPlans = {{"W", {{0, 0}}}};
+  f.YearPlan = {{36526, 0}};
+  return fixture::Write(f);
+}
+
+TEST(ZrxCheck, SummarisesEveryFileAndFailsOnAnyBadOne) {
+  TTempFolder dir;
+  auto bad = ReadAll(Template("Двухфазный перекресток.zrx"));
+  bad[400] ^= 1;
+  Write(dir.Path() + "bad.zrx", std::vector<uint8_t>(bad.begin(), bad.end()));
+  Write(dir.Path() + "noise.bin", {1, 2, 3});
+
+  const auto ok = RunProgram(Tool(), {"check", Template("Двухфазный перекресток.zrx")}, dir.Path());
+  EXPECT_EQ(ok.ExitCode, 0) << ok.Err;
+  EXPECT_NE(ok.Out.find(": проект светофорного объекта, версия 15, «Перекресток: две фазы, четыре подхода», "
+                        "контроллеров 1, направлений 8, фаз 2, циклов 2\n"),
+            std::string::npos)
+      << ok.Out;
+
+  const auto mixed = RunProgram(
+      Tool(), {"check", Template("Каскад из двух контроллеров.zrx"), "bad.zrx", "noise.bin", "missing.zrx"}, dir.Path());
+  EXPECT_EQ(mixed.ExitCode, 1);
+  EXPECT_NE(mixed.Out.find("контроллеров 2"), std::string::npos) << mixed.Out;
+  EXPECT_NE(mixed.Out.find("bad.zrx: ошибка: Данные повреждены - check sum error at [file].\n"), std::string::npos)
+      << mixed.Out;
+  EXPECT_NE(mixed.Out.find("noise.bin: ошибка: неизвестный вид файла\n"), std::string::npos) << mixed.Out;
+  EXPECT_NE(mixed.Out.find("missing.zrx: ошибка: Не удалось открыть файл"), std::string::npos) << mixed.Out;
+}
+
+TEST(ZrxConvert, WritesTheCurrentVersionAndAsksAboutOldOutputTables) {
+  TTempFolder dir;
+  Write(dir.Path() + "old.zrx", OldProject());
+
+  const auto undecided = RunProgram(Tool(), {"convert", "old.zrx", "new"}, dir.Path());
+  EXPECT_EQ(undecided.ExitCode, 1);
+  EXPECT_NE(undecided.Err.find("--fix-outputs"), std::string::npos) << undecided.Err;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "new.zrx"));
+
+  const auto fixed = RunProgram(Tool(), {"convert", "--fix-outputs", "old.zrx", "new"}, dir.Path());
+  ASSERT_EQ(fixed.ExitCode, 0) << fixed.Err;
+  EXPECT_EQ(fixed.Out, "old.zrx (версия 5) -> new.zrx (версия 15)\n");
+  const std::string converted = ReadAll(dir.Path() + "new.zrx");
+  ASSERT_GT(converted.size(), 384u);
+  EXPECT_EQ(converted[7], 15);
+  // The yellow lamp, stored as output 1 in the old numbering, is output 3 (index) today.
+  const size_t directions = static_cast<uint8_t>(converted[269]) | static_cast<uint8_t>(converted[270]) << 8;
+  EXPECT_EQ(static_cast<uint8_t>(converted[directions + 1 + 1 + 2 + 1]), 3);
+
+  const auto again = RunProgram(Tool(), {"convert", "--keep-outputs", "old.zrx", "new.zrx"}, dir.Path());
+  EXPECT_EQ(again.ExitCode, 1) << "an existing file is replaced only with --force";
+  const auto forced = RunProgram(Tool(), {"convert", "--keep-outputs", "--force", "old.zrx", "new.zrx"}, dir.Path());
+  EXPECT_EQ(forced.ExitCode, 0) << forced.Err;
+
+  const auto check = RunProgram(Tool(), {"check", "new.zrx"}, dir.Path());
+  EXPECT_EQ(check.ExitCode, 0) << check.Out;
+}
+
+}  // namespace
+}  // namespace zrx
