@@ -1,12 +1,18 @@
-// Building a controller image from the largest project the model allows: 255 directions on
-// three cascaded controllers, every phase list filled, 32 work cycles, full plans. Measured
-// whole (project to bytes), then the layout alone and the inspector.
+// Building a controller image from the largest shipped template and from the largest project
+// the model allows: 255 directions on three cascaded controllers, every phase list filled,
+// 32 work cycles, full plans. The maximal project is measured whole (project to bytes), then
+// the layout alone and the inspector.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "files/ImageBuilder.h"
 #include "files/ImageInspector.h"
+#include "files/ProjectFile.h"
 #include "files/ProjectImage.h"
+#include "model/ModelCatalogue.h"
+#include "model/Paths.h"
 #include "model/Project.h"
 #include "model/StrFormat.h"
 #include "model/WorkCycleOps.h"
@@ -133,6 +139,44 @@ void BM_InspectMaximalImage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InspectMaximalImage)->Unit(benchmark::kMicrosecond);
+
+
+// The largest shipped template, loaded as the configurator loads it.
+void BM_BuildImageLargestTemplate(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const std::string bin = fs::path(AppFolder()).parent_path().parent_path().string() + "/bin/";
+  std::vector<std::string> errors;
+  const TModelCatalogue catalogue = LoadModelCatalogue(bin, errors);
+  fs::path largest;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(bin + "Шаблоны перекрестков", ec))
+    if (e.path().extension() == ".zrx" && (largest.empty() || fs::file_size(e.path()) > fs::file_size(largest)))
+      largest = e.path();
+  if (largest.empty()) {
+    state.SkipWithError("no templates beside the program");
+    return;
+  }
+  TProject project;
+  TProjectLoadContext context;
+  context.Catalogue = &catalogue;
+  if (const std::string error = LoadProjectFile(project, largest.string(), context); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  size_t size = 0;
+  for (auto _ : state) {
+    const TImageBuildResult r = BuildImage(project, *project.FirstController(), project.ProjectOptions(), false);
+    if (!r.Ok()) {
+      state.SkipWithError(r.Error.c_str());
+      return;
+    }
+    size = r.Size;
+    benchmark::DoNotOptimize(r.Image.data());
+  }
+  state.SetLabel(largest.filename().string());
+  state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_BuildImageLargestTemplate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zrx

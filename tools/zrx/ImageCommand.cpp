@@ -1,0 +1,164 @@
+// zrx image: the configuration image of a project's controllers, as the configurator writes it.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/AtomicFile.h"
+#include "files/ImageFile.h"
+#include "files/ProjectFile.h"
+#include "files/ProjectImage.h"
+#include "model/ModelCatalogue.h"
+#include "model/Paths.h"
+#include "model/Project.h"
+#include "model/WorkCycleOps.h"
+#include "tools/zrx/Command.h"
+
+namespace zrx::tool {
+namespace {
+
+constexpr char kUsage[] =
+    "Использование: zrx image ПРОЕКТ.zrx [--controller N] [--certified] (-o ФАЙЛ | --raw ФАЙЛ)\n"
+    "Строит конфигурацию контроллера из проекта, как конфигуратор перед записью в контроллер.\n\n"
+    "  --controller N   только контроллер N (с 1); без него — все контроллеры проекта\n"
+    "  --certified      пометить шаги \"Пропускать во всех циклах, кроме особого\" (настройка Certified)\n"
+    "  -o ФАЙЛ          файл конфигурации (.z0, .z1, …: образ, повёрнутый на 1024 байта, размером\n"
+    "                   не больше памяти модели); для нескольких контроллеров расширение файла\n"
+    "                   заменяется на .z0, .z1, .z2 по номеру контроллера\n"
+    "  --raw ФАЙЛ       простой образ без поворота (для одного контроллера)\n\n"
+    "Модели контроллеров берутся из библиотек *.cml рядом с программой. Если конфигурацию\n"
+    "построить нельзя, выводится причина и код выхода 1.\n";
+
+struct TOptions {
+  std::string project;
+  int controller = 0;  // 1-based, 0 = all
+  bool certified = false;
+  std::string output;
+  bool raw = false;
+};
+
+bool ParseArgs(const TArgs& args, TOptions& o, std::ostream& err) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    std::string text;
+    if (a == "--controller") {
+      if (!value(text)) return false;
+      try {
+        o.controller = std::stoi(text);
+      } catch (const std::exception&) {
+        o.controller = -1;
+      }
+      if (o.controller < 1) {
+        err << "zrx image: номер контроллера «" << text << "» должен быть целым числом от 1\n";
+        return false;
+      }
+    } else if (a == "--certified") {
+      o.certified = true;
+    } else if (a == "-o" || a == "--raw") {
+      if (!o.output.empty() || !value(o.output)) return false;
+      o.raw = a == "--raw";
+    } else if (!a.starts_with("-") && o.project.empty()) {
+      o.project = a;
+    } else {
+      err << "zrx image: неизвестный параметр «" << a << "»\n";
+      return false;
+    }
+  }
+  return !o.project.empty() && !o.output.empty();
+}
+
+std::string OutputPath(const std::string& output, int index, bool several) {
+  if (!several) return output;
+  return std::filesystem::path(output).replace_extension(ImageFileExtension(index)).string();
+}
+
+int Run(const TArgs& args, TOutput& io) {
+  TOptions o;
+  if (!ParseArgs(args, o, io.Err)) {
+    io.Err << kUsage;
+    return kExitUsage;
+  }
+  std::vector<std::string> errors;
+  const TModelCatalogue catalogue = LoadModelCatalogue(AppFolder(), errors);
+  for (const auto& e : errors) io.Err << e << "\n";
+
+  TProject project;
+  TProjectLoadContext context;
+  context.Catalogue = &catalogue;
+  TProjectLoadReport report;
+  if (const std::string error = LoadProjectFile(project, o.project, context, &report); !error.empty()) {
+    io.Err << "zrx image: " << o.project << ": " << error << "\n";
+    return kExitFailure;
+  }
+  for (const auto& w : report.Warnings) io.Err << "предупреждение: " << w << "\n";
+
+  const int count = project.Controllers().Count();
+  if (count == 0) {
+    io.Err << "zrx image: в проекте нет контроллеров\n";
+    return kExitFailure;
+  }
+  if (o.controller > count) {
+    io.Err << "zrx image: в проекте " << count << " контроллер(а/ов), контроллера " << o.controller << " нет\n";
+    return kExitFailure;
+  }
+  const bool several = o.controller == 0 && count > 1;
+  if (o.raw && several) {
+    io.Err << "zrx image: простой образ пишется для одного контроллера: укажите --controller N\n";
+    return kExitUsage;
+  }
+  if (const std::string refusal = CheckCyclesForImage(project); !refusal.empty()) {
+    io.Err << "zrx image: " << refusal << "\n";
+    return kExitFailure;
+  }
+  uint16_t options = project.ProjectOptions();
+  if ((options & poSpecialPhases) && project.Phases().SpecialPhases().Count() == 0) {
+    io.Err << "предупреждение: Указано использование спецфаз, однако нет ни одной спецфазы. Опция будет сброшена.\n";
+    options &= static_cast<uint16_t>(~poSpecialPhases);
+  }
+
+  TImageSections sections;
+  // The LED-light switches travel in the project file until their editor owns them.
+  sections.LedLightSwitches = [&project](const TTrendGroup& group) -> uint16_t {
+    int entry = 0;
+    for (const TTrendGroup* g : project.TrendGroups()) {
+      const TTrend* first = g->FirstTrend();
+      if (!first || first->Kind() != 12) continue;
+      if (g == &group) break;
+      ++entry;
+    }
+    const auto& options = project.Blocks().LedLight;
+    if (entry >= static_cast<int>(options.size())) return 0;
+    uint16_t word = 0;
+    for (int bit = 0; bit < 4; ++bit)
+      if (options[static_cast<size_t>(entry)][static_cast<size_t>(bit)]) word |= static_cast<uint16_t>(1u << bit);
+    return word;
+  };
+  for (int index = 0; index < count; ++index) {
+    if (o.controller && index != o.controller - 1) continue;
+    const TController& controller = *project.Controllers()[index];
+    const TImageBuildResult built = BuildImage(project, controller, options, o.certified, sections);
+    if (!built.Ok()) {
+      io.Err << "zrx image: контроллер " << index + 1 << " (" << controller.Model().Description << "): " << built.Error
+             << "\n";
+      return kExitFailure;
+    }
+    const std::string path = OutputPath(o.output, index, several);
+    if (o.raw)
+      WriteFileAtomically(path, built.Image);
+    else
+      SaveImageFile(path, built.Image, controller.Model().MaxRAMSize);
+    io.Out << path << ": контроллер " << index + 1 << " (" << controller.Model().Description << "), образ "
+           << built.Size << " байт" << (o.raw ? "" : ", файл с поворотом на 1024 байта") << "\n";
+  }
+  return kExitOk;
+}
+
+const TRegistration reg{{"image", "конфигурация контроллера из проекта (.zrx → .z0)", kUsage, &Run}};
+
+}  // namespace
+}  // namespace zrx::tool
