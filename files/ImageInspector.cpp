@@ -148,10 +148,13 @@ bool TInspector::Header() {
   for (const auto& info : ImageHeaderFields()) {
     if (!layout_.Has(info.Field)) continue;
     const unsigned value = info.Size == 1 ? all_[info.Offset] : r.U16At(info.Offset);
+    const bool offset = info.Field != TImageHeaderField::DmqTimeZone && info.Field != TImageHeaderField::DmqSummerTime;
     if (info.Field == TImageHeaderField::DmqTimeZone)
       Line("  %s: %d мин", std::string(info.Name).c_str(), static_cast<int16_t>(value));
+    else if (offset && value == 0)
+      Line("  %s: нет", std::string(info.Name).c_str());
     else
-      Line("  %s: %u", std::string(info.Name).c_str(), value);
+      Line(offset ? "  %s: @%u" : "  %s: %u", std::string(info.Name).c_str(), value);
   }
   if (all_[hdr::One] != 1) Problem("Байт 16 заголовка равен %u, а не 1", all_[hdr::One]);
   if (r.U32At(hdr::Reserved) != 0) Problem("Байты 27..30 заголовка не равны нулю");
