@@ -372,12 +372,20 @@ void TReader::ReadCycles() {
   SeekTo(F::WorkCycles);
   const uint8_t count = r_.U8();
   TPhaseList& main = stores_.MainPhases();
+  // All cycles first and the phases brought in step once (as NewCycle does for one), then
+  // the durations.
+  std::vector<std::string> names(count);
+  std::vector<std::vector<uint8_t>> durations(count);
   for (int c = 0; c < count; ++c) {
-    TProgram* cycle = NewCycle(project_);
-    cycle->SetName(TidyCycleName(ReadName(r_)));
-    const int index = project_.WorkCycles().Count() - 1;
-    for (int p = 0; p < main.Count(); ++p) main[p]->SetDuration(index, r_.U8());
+    names[c] = TidyCycleName(ReadName(r_));
+    const auto bytes = r_.Bytes(static_cast<size_t>(main.Count()));
+    durations[c].assign(bytes.begin(), bytes.end());
   }
+  if (count == 0) return;
+  for (int c = 0; c < count; ++c) project_.WorkCycles().List().New<TProgram>(names[c]);
+  stores_.WorkCyclesChanged();
+  for (int c = 0; c < count; ++c)
+    for (int p = 0; p < main.Count(); ++p) main[p]->SetDuration(c, durations[c][static_cast<size_t>(p)]);
 }
 
 TCycle* TReader::StoredCycle(uint8_t code) const {
@@ -751,6 +759,8 @@ class TWriter {
   ByteWriter w_;
   TProjectHeader h_;
   std::unordered_set<const TPhase*> inFile_;
+  // Day-plan items name their cycle by index; there are many items and up to 254 cycles.
+  std::unordered_map<const TCycle*, int> cycleIndex_;
 };
 
 std::vector<std::pair<const TTrend*, std::array<uint8_t, 2>>> TWriter::ListedTrends() const {
@@ -959,7 +969,8 @@ void TWriter::WriteExtendedCycles() {
 uint8_t TWriter::CycleCode(const TCycle* cycle) const {
   const TWorkCycles& cycles = project_.WorkCycles();
   if (cycle == cycles.YellowBlinkCycle()) return YellowBlinkCycleCode;
-  const int index = cycles.CycleIndex(cycle);
+  const auto found = cycleIndex_.find(cycle);
+  const int index = found == cycleIndex_.end() ? -1 : found->second;
   if (cycle == cycles.OffCycle() || index < 0) return OffCycleCode;
   if (index >= OffCycleCode)
     throw EProjectSaveError("Невозможно сохранить проект: суточный план ссылается на цикл с номером больше 254.");
@@ -968,6 +979,7 @@ uint8_t TWriter::CycleCode(const TCycle* cycle) const {
 
 void TWriter::WritePlans() {
   const TPlans& plans = project_.Plans();
+  for (int c = 0; c < project_.WorkCycles().Count(); ++c) cycleIndex_[project_.WorkCycles().CycleByIndex(c)] = c;
   Mark(F::DayPlans);
   Count(static_cast<size_t>(plans.DayPlans().Count()), "число суточных планов");
   for (const TDayPlan* plan : plans.DayPlans()) {
