@@ -264,13 +264,13 @@ void TMainFrm::BuildUi() {
   connect(cbForcedSpeed_, &QCheckBox::toggled, this, [this](bool on) { session_->SetForcedSpeed(on); });
   connect(seAddress_, &QSpinBox::valueChanged, this, [this](int a) { session_->SetRadioAddress(a); });
   connect(cbParity_, &QComboBox::currentIndexChanged, this,
-          [this](int i) { session_->Collector().SetParityIndex(std::max(i, 0)); });
+          [this](int i) { session_->SetParityIndex(std::max(i, 0)); });
 }
 
 void TMainFrm::ApplySettings() {
   cbShowAll_->setChecked(settings_.showAllPorts);
   cbParity_->setCurrentIndex(settings_.parity);
-  session_->Collector().SetParityIndex(settings_.parity);
+  session_->SetParityIndex(settings_.parity);
   session_->Collector().SetEthernetTimeoutSec(settings_.timeOutSec);
   edIp_->setText(settings_.ip);
   edPort_->setText(settings_.ipPort);

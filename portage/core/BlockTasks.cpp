@@ -27,6 +27,14 @@ QString TooManyBlocksText(int size, int blockSize) {
       .arg(kMaxBlocks * blockSize);
 }
 
+int BlockPacingMs(int requestBytes, int replyBytes, int speed, bool parity) {
+  if (speed <= 0) return 0;
+  constexpr int kInvitationBytes = 5;
+  constexpr int kMarginMs = 20;
+  const int64_t bits = int64_t{requestBytes + replyBytes + kInvitationBytes} * (parity ? 11 : 10);
+  return static_cast<int>((bits * 1000 + speed - 1) / speed) + kMarginMs;
+}
+
 TReadWriteTask::TReadWriteTask(QString name, uint8_t cmd, int size, int blockSize, bool eeprom)
     : TProgTask(kFrameStart, std::move(name), 0, cmd), size_(std::max(size, 0)), block_(BlockFor(blockSize, eeprom)) {}
 

@@ -76,6 +76,12 @@ class TVerifiTask : public TReadWriteTask {
   std::span<const uint8_t> image_;
 };
 
+// How long a block task waits after a request before it answers another invitation, on a
+// serial line of this speed: the request, the reply and the next invitation on the wire, plus a
+// margin. A device keeps inviting while a long request is still on its way; answering each of
+// those invitations would send every block several times.
+int BlockPacingMs(int requestBytes, int replyBytes, int speed, bool parity);
+
 // Texts of the block transfers.
 QString VerifyErrorText();       // "Ошибка верификации"
 QString LeftProgModeText();      // the device fell back to working mode

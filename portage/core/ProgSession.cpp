@@ -228,6 +228,17 @@ void TProgSession::Finish(bool ok, const QString& text) {
   QMetaObject::invokeMethod(this, [this, ok] { emit OperationFinished(ok); }, Qt::QueuedConnection);
 }
 
+void TProgSession::Pace(TProgTask& task, int requestBytes, int replyBytes) {
+  const TConnectionType type = ConnectionType();
+  if (type != ctSerial && type != ctRadio) return;
+  task.SetPacing(BlockPacingMs(requestBytes, replyBytes, collector_->Speed(), parityIndex_ != 0));
+}
+
+void TProgSession::Pace(TReadWriteTask& task, bool write) {
+  const int block = task.BlockSize() + 5;
+  Pace(task, write ? block : 5, block);
+}
+
 TProgressFn TProgSession::ProgressFn() {
   return [this](int min, int pos, int max) { emit Progress(min, pos, max); };
 }
@@ -303,6 +314,7 @@ void TProgSession::StartWrite() {
 void TProgSession::QueueConfigWrite(int bytes) {
   auto write = std::make_unique<TWriteTask>(data_.image, bytes, blockSize_, eeprom_);
   write->progress = ProgressFn();
+  Pace(*write, true);
   collector_->AddTask(std::move(write), [this, bytes](TProgTask&, TTaskState s, QString&) {
     if (s == tsFailed) {
       ClearInfo();
@@ -313,6 +325,7 @@ void TProgSession::QueueConfigWrite(int bytes) {
     if (s != tsDone) return;
     auto verify = std::make_unique<TVerifiTask>(data_.image, bytes, blockSize_, eeprom_);
     verify->progress = ProgressFn();
+    Pace(*verify, false);
     collector_->AddTask(std::move(verify), [this](TProgTask&, TTaskState vs, QString&) {
       if (vs == tsDone) {
         Info(WriteVerifiedText());
@@ -347,6 +360,7 @@ void TProgSession::StartRead() {
   auto read = std::make_unique<TReadTask>(QStringLiteral("чтение из памяти устройства"), readBuffer_, size, blockSize_,
                                           eeprom_);
   read->progress = ProgressFn();
+  Pace(*read, false);
   collector_->AddTask(std::move(read), [this, size](TProgTask&, TTaskState s, QString&) {
     if (s == tsFailed) Finish(false);
     if (s != tsDone) return;
@@ -388,6 +402,7 @@ void TProgSession::StartCrashList() {
   auto read = std::make_unique<TReadTask>(QStringLiteral("чтение журнала аварий"), crashArea_, kCrashAreaSize,
                                           kSmallBlock, true);
   read->progress = ProgressFn();
+  Pace(*read, false);
   collector_->AddTask(std::move(read), [this](TProgTask&, TTaskState s, QString&) {
     if (s == tsDone) emit CrashListRead();
     if (Ends(s)) Finish(s == tsDone);
@@ -407,6 +422,7 @@ void TProgSession::StartJournal() {
     auto read = std::make_unique<TReadJournalTask>(QStringLiteral("чтение журнала событий"), journal_, pointer,
                                                    static_cast<uint32_t>(size));
     read->progress = ProgressFn();
+    Pace(*read, 9, kJournalChunk + 9);
     collector_->AddTask(std::move(read), [this](TProgTask& rt, TTaskState rs, QString&) {
       if (rs == tsDone) {
         journalBytes_ = static_cast<TReadJournalTask&>(rt).Stored();

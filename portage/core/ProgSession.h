@@ -88,6 +88,10 @@ class TProgSession : public QObject {
   void SetHourOffset(int hours) { hourOffset_ = hours; }
   void SetForcedSpeed(bool on) { forcedSpeed_ = on; }
   void SetEepromOnly(bool on) { eepromOnly_ = on; }
+  void SetParityIndex(int index) {
+    parityIndex_ = index;
+    collector_->SetParityIndex(index);
+  }
   bool EepromOnly() const { return eepromOnly_; }
 
   // "Подключиться" and "Отключиться".
@@ -164,6 +168,9 @@ class TProgSession : public QObject {
   void QueueConfigWrite(int bytes);
   void ReadSoundFiles();
   TProgressFn ProgressFn();
+  // Paces a block task on a serial line (see BlockPacingMs).
+  void Pace(TProgTask& task, int requestBytes, int replyBytes);
+  void Pace(TReadWriteTask& task, bool write);
 
   TSessionData data_;
   TAnswerer& answerer_;
@@ -171,6 +178,7 @@ class TProgSession : public QObject {
   std::unique_ptr<TTaskCollector> collector_;
   uint8_t radioAddress_ = 0;
   int hourOffset_ = 0;
+  int parityIndex_ = 0;
   bool forcedSpeed_ = false;
   bool eepromOnly_ = true;
 

@@ -219,3 +219,22 @@ TEST(ProgSession, CrashListReadsTheEeprom) {
 
 }  // namespace
 }  // namespace zrx::test
+
+namespace zrx::test {
+namespace {
+
+TEST(ProgSession, PacedSerialLineGetsEachBlockOnce) {
+  // A device keeps inviting while a request is still on the wire at 10416 bit/s; the write
+  // must not answer those invitations with the same block again.
+  TEmuOptions options;
+  options.baud = 10416;
+  TEmuBench bench(TWire::Pty, options);
+  TSessionRun run(WriteData(Image(256), 16), bench);
+  ASSERT_TRUE(run.Open());
+  ASSERT_TRUE(run.Run()) << run.info.join('\n').toStdString();
+  EXPECT_EQ(bench.controller.writtenIndexes.size(), 16u);
+  EXPECT_EQ(bench.controller.blockReads, 16);
+}
+
+}  // namespace
+}  // namespace zrx::test

@@ -210,7 +210,7 @@ int Run(const TArgs& args, TOutput& io) {
   if (!o.serial.empty()) {
     session.SetConnectionType(ctSerial);
     c.SetPortName(QString::fromStdString(o.serial));
-    c.SetParityIndex(o.parity);
+    session.SetParityIndex(o.parity);
   } else if (!o.host.empty()) {
     session.SetConnectionType(ctEthernet);
     c.SetEthernetAddress(QString::fromStdString(o.host), QString::fromStdString(o.port));
