@@ -65,6 +65,7 @@ int32_t Run(TSessionData data, void* appHandle, After after) {
 
 int32_t Export(const uint8_t* data, int32_t size, int limitUnits, int mode, bool sound, int kind, void* appHandle,
                std::vector<uint8_t> files = {}) {
+  StayLoaded();
   if (size < 0 || (size > 0 && !data)) return kPortageBadBuffer;
   const TExportPlan plan = PlanExport({data, static_cast<size_t>(size)}, limitUnits);
   TSessionData d;
@@ -80,6 +81,7 @@ int32_t Export(const uint8_t* data, int32_t size, int limitUnits, int mode, bool
 
 int32_t Import(uint8_t* buffer, int32_t* size, int units, int mode, bool sound, int kind, void* appHandle,
                uint8_t* files = nullptr, int32_t* filesSize = nullptr) {
+  StayLoaded();
   if (!buffer || !size || *size < kPortageImportMinimum) return kPortageBadBuffer;
   const int32_t capacity = *size;
   *size = 0;
@@ -156,6 +158,7 @@ ZRX_PORTAGE_API int32_t ImportSNVData(uint8_t* Buffer, int32_t* Size, void* AppH
 
 ZRX_PORTAGE_API int32_t ExportVX3Data(const uint8_t* Data, int32_t Size, const uint8_t* Files, int32_t FilesSize,
                                       void* AppHandle) {
+  StayLoaded();
   if (FilesSize < 0 || (FilesSize > 0 && !Files)) return kPortageBadBuffer;
   std::vector<uint8_t> files(Files, Files + FilesSize);
   return Export(Data, Size, kSoundUnits, pmSpeechWrite, true, kSpeechKind, AppHandle, std::move(files));

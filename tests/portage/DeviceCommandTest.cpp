@@ -118,6 +118,35 @@ TEST_P(DeviceCommand, FailedVerifyExitsNonZero) {
   EXPECT_TRUE(r.err.contains("Ошибка верификации")) << r.err.toStdString();
 }
 
+TEST_P(DeviceCommand, JournalsGoToFiles) {
+  QTemporaryDir dir;
+  QByteArray eeprom(2048, 0);
+  for (int i = 0; i < eeprom.size(); ++i) eeprom[i] = static_cast<char>(i / 8);
+  QByteArray journal(4096, static_cast<char>(0xFF));
+  for (int a = 264; a < 264 + 100; ++a) journal[a] = static_cast<char>(a % 200);
+  const QString eepromFile = dir.filePath("eeprom.bin"), journalFile = dir.filePath("journal.bin");
+  for (auto [path, bytes] : {std::pair{eepromFile, &eeprom}, std::pair{journalFile, &journal}}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(*bytes);
+  }
+  TEmuProcess emu(Wire() + QStringList{"--journal-key", "255", "--eeprom-file", eepromFile, "--journal-file",
+                                       journalFile, "--journal-pointer", "364"});
+  const QString crash = dir.filePath("crash.e3m"), events = dir.filePath("events.bin");
+  const auto c = Zrx(QStringList{"crash-list", crash} + emu.Link());
+  ASSERT_EQ(c.code, 0) << c.err.toStdString();
+  QFile cf(crash);
+  ASSERT_TRUE(cf.open(QIODevice::ReadOnly));
+  EXPECT_EQ(cf.readAll(), eeprom);
+  const auto j = Zrx(QStringList{"journal", events} + emu.Link());
+  ASSERT_EQ(j.code, 0) << j.err.toStdString();
+  QFile jf(events);
+  ASSERT_TRUE(jf.open(QIODevice::ReadOnly));
+  const QByteArray got = jf.readAll();
+  ASSERT_EQ(got.size(), 100);
+  for (int k = 0; k < 100; ++k) ASSERT_EQ(static_cast<uint8_t>(got[k]), (363 - k) % 200) << k;
+}
+
 INSTANTIATE_TEST_SUITE_P(Wires, DeviceCommand, ::testing::Values("pty", "tcp"));
 
 TEST(DeviceCommandArgs, UsageErrors) {

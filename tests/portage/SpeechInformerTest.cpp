@@ -144,3 +144,24 @@ TEST(SpeechInformer, ReadsTheFilesNamedByTheSoundTable) {
 
 }  // namespace
 }  // namespace zrx::test
+
+namespace zrx::test {
+namespace {
+
+TEST(SpeechInformer, ForcedSpeedReopensThePort) {
+  TEmuBench bench(TWire::Pty);
+  bench.controller.series = 11;
+  int deviceSpeed = 0;
+  bench.controller.onSpeedChange = [&](int speed) { deviceSpeed = speed; };
+  TSessionRun run(SpeechData(pmSpeechRead), bench);
+  run.session.SetForcedSpeed(true);
+  ASSERT_TRUE(run.Open()) << run.info.join('\n').toStdString();
+  EXPECT_EQ(deviceSpeed, 250000);
+  EXPECT_TRUE(run.InfoHas("Скорость установлена в 250000")) << run.info.join('\n').toStdString();
+  EXPECT_EQ(run.session.Collector().Speed(), 250000);
+  // The link still works at the new speed.
+  EXPECT_TRUE(run.Run());
+}
+
+}  // namespace
+}  // namespace zrx::test

@@ -204,6 +204,20 @@ TEST(PortageExports, SmallImportBufferIsRefusedWithoutADialog) {
   EXPECT_EQ(Lookup<TImportDataExFn>("ImportDataEx")(buffer.data(), none, nullptr), kPortageBadBuffer);
 }
 
+TEST(PortageExports, StaysLoadedOnceUsed) {
+  const char* dir = std::getenv("ZRX_BIN_DIR");
+  const std::string path = std::string(dir ? dir : ".") + "/libPortage.so";
+  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_TRUE(h);
+  std::vector<uint8_t> small(100);
+  int32_t size = 100;
+  reinterpret_cast<TImportDataExFn>(dlsym(h, "ImportDataEx"))(small.data(), &size, nullptr);
+  // The configurator frees the library after each call; Qt code must not leave the process.
+  dlclose(h);
+  dlclose(Library());
+  EXPECT_NE(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
 TEST(PortageExports, EveryExportIsThereByName) {
   for (const char* name : {"ExportData", "ExportDataEx", "ExportDataEx2", "ImportData", "ImportDataEx", "ReadJournal",
                            "ReadCrushList", "ExportSNVData", "ImportSNVData", "ExportVX3Data", "ImportVX3Data"})
