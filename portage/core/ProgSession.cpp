@@ -48,6 +48,13 @@ TProgSession::TProgSession(TSessionData data, TAnswerer& answerer, QObject* pare
   connect(collector_.get(), &TTaskCollector::LinkStateChanged, this, &TProgSession::OnLinkState);
   connect(collector_.get(), &TTaskCollector::QueueStart, this, &TProgSession::StateChanged);
   connect(collector_.get(), &TTaskCollector::QueueEmpty, this, &TProgSession::OnQueueEmpty);
+  // An unplugged USB cable: the device cannot be told to leave programming mode, so the link
+  // closes at once and is opened once more.
+  connect(collector_.get(), &TTaskCollector::DeviceLost, this, [this] {
+    collector_->Disconnect();
+    collector_->ConnectLink();
+    emit StateChanged();
+  });
 }
 
 TProgSession::~TProgSession() {
