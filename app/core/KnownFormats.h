@@ -5,7 +5,12 @@
 namespace zrx {
 
 class ProjectFormats;
+class TModelCatalogue;
+class UserDialogs;
+struct AppSettings;
 
-void AddKnownFormats(ProjectFormats& formats);
+// The arguments outlive `formats`.
+void AddKnownFormats(ProjectFormats& formats, const TModelCatalogue* catalogue, const AppSettings& settings,
+                     UserDialogs& dialogs);
 
 }  // namespace zrx

@@ -68,7 +68,7 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
   dialogs_ = setup_.dialogs ? setup_.dialogs : ownDialogs_.get();
   if (!setup_.runner) ownRunner_ = std::make_unique<QProcessRunner>();
   runner_ = setup_.runner ? setup_.runner : ownRunner_.get();
-  AddKnownFormats(*formats_);
+  AddKnownFormats(*formats_, setup_.catalogue, setup_.settings, *dialogs_);
   files_ = new ProjectFiles(*session_, *formats_, *dialogs_, setup_.settings, this);
 
   actions_ = MainActions::create(this);

@@ -31,7 +31,7 @@ QAction* Find(QMenu* menu, const QString& prefix) {
 
 TEST(ShippedModels, CompositeModelMakesALeadingAndALedController) {
   std::vector<std::string> errors;
-  const TModelCatalogue catalogue = LoadModelCatalogue(std::string(getenv("ZRX_BIN_DIR")) + "/", errors);
+  const TModelCatalogue catalogue = LoadModelCatalogue(ZRX_TEST_BIN_DIR, errors);
   ASSERT_FALSE(catalogue.Empty());
   EXPECT_TRUE(errors.empty());
   test::FakeDialogs dialogs;
