@@ -19,7 +19,7 @@ void ProjectSession::newProject(TDeviceKind kind, int allRedTime) {
   newProjectMode_ = false;
   emit projectReset();
   if (kindChange) emit kindChanged(kind_);
-  emit controllersListChanged();
+  emit controllersListChanged(-1);
   emit optionsChanged(options());
   emit allRedTimeChanged(allRedTime);
   emit modifiedChanged(false);
@@ -95,7 +95,8 @@ std::string ProjectSession::addController(const TZRXModel& model, const TZRXMode
   project_.ApplyCascadeNames(chosen);
   project_.AutoBindAllOutputs();
   setModified();
-  controllersChanged();
+  // The new controller is the one shown selected.
+  controllersChanged(project_.Controllers().Count() - 1);
   if (project_.Controllers().Count() == 1 && controller->CascadeMode()) return TProject::CascadeFollowUpName(model);
   return {};
 }
@@ -107,11 +108,12 @@ void ProjectSession::deleteController(int index) {
   // The last controller without seasonal time change is gone: back to a new project's setting.
   if (!hadSeasonTime && project_.Controllers().Count() == 0) setOptions(options() | poSeasonTimeOff);
   setModified();
-  controllersChanged();
+  // Focus moves to the next controller, else the previous one.
+  controllersChanged(index);
 }
 
-void ProjectSession::controllersChanged() {
-  emit controllersListChanged();
+void ProjectSession::controllersChanged(int focus) {
+  emit controllersListChanged(focus);
   emit factsChanged();
 }
 
@@ -119,7 +121,7 @@ void ProjectSession::projectLoaded() {
   emit titleChanged();
   emit optionsChanged(options());
   emit allRedTimeChanged(allRedTime());
-  controllersChanged();
+  controllersChanged(0);
 }
 
 ProjectFacts ProjectSession::facts() const {

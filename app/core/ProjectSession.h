@@ -58,8 +58,9 @@ class ProjectSession : public QObject {
   // controller that completes a composite model, empty when none is needed.
   std::string addController(const TZRXModel& model, const TZRXModel& chosen);
   void deleteController(int index);
-  // An editor changed the controllers or directions in the model directly.
-  void controllersChanged();
+  // An editor changed the controllers or directions in the model directly; `focus` is the
+  // controller to show selected.
+  void controllersChanged(int focus);
   // A reader filled the project: everything shown of it is shown afresh.
   void projectLoaded();
 
@@ -89,7 +90,7 @@ class ProjectSession : public QObject {
   void modifiedChanged(bool modified);
   void optionsChanged(uint16_t options);
   void allRedTimeChanged(int seconds);
-  void controllersListChanged();
+  void controllersListChanged(int focus);
   // Something the control rules read has changed.
   void factsChanged();
 

@@ -77,7 +77,7 @@ ControllersPage::ControllersPage(ProjectSession& session, QWidget* parent) : QWi
   connect(tree_, &QTreeWidget::currentItemChanged, this, &ControllersPage::selectionChanged);
   showOptions(session_.options());
   showName();
-  showControllers();
+  showControllers(0);
   allRed_->setValue(session_.allRedTime());
 }
 
@@ -90,9 +90,8 @@ void ControllersPage::showName() {
   if (name_->text() != session_.projectName()) name_->setText(session_.projectName());
 }
 
-void ControllersPage::showControllers() {
-  tree_->rebuild(session_.project(), selectAfterChange_);
-  selectAfterChange_ = 1 << 20;
+void ControllersPage::showControllers(int focus) {
+  tree_->rebuild(session_.project(), focus);
   controllersArea_->setCurrentWidget(session_.project().Controllers().Count() ? static_cast<QWidget*>(tree_)
                                                                                : emptyHint_);
 }
@@ -102,8 +101,6 @@ bool ControllersPage::canRemove() const { return tree_->selectedController() >= 
 void ControllersPage::remove() {
   const int index = tree_->selectedController();
   if (index < 0) return;
-  // Focus goes to the next controller, else the previous one.
-  selectAfterChange_ = index;
   session_.deleteController(index);
 }
 

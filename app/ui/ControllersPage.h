@@ -42,7 +42,7 @@ class ControllersPage : public QWidget, public PageEditor {
  private:
   void showOptions(uint16_t options);
   void showName();
-  void showControllers();
+  void showControllers(int focus);
 
   ProjectSession& session_;
   QLineEdit* name_;
@@ -53,7 +53,6 @@ class ControllersPage : public QWidget, public PageEditor {
   QGroupBox* dispatchGroup_;
   std::map<TProjectOption, QCheckBox*> boxes_;
   bool canAdd_ = true;
-  int selectAfterChange_ = 1 << 20;  // the last controller, unless a deletion says otherwise
 };
 
 }  // namespace zrx

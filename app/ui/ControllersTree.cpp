@@ -53,7 +53,7 @@ void ControllersTree::rebuild(const TProject& project, int selectIndex) {
       auto* item = new QTreeWidgetItem(node, row);
       item->setData(0, kControllerRole, c);
     }
-    if (c == std::min(selectIndex, controllers.Count() - 1)) select = node;
+    if (c == std::clamp(selectIndex, 0, controllers.Count() - 1)) select = node;
     node->setExpanded(!controller.CascadeMode() || c == controllers.Count() - 1);
   }
   if (select) setCurrentItem(select);

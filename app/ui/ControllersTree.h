@@ -13,7 +13,7 @@ class ControllersTree : public QTreeWidget {
  public:
   explicit ControllersTree(QWidget* parent = nullptr);
 
-  // Selects the row of controller `selectIndex` (the last one when beyond).
+  // Selects the row of controller `selectIndex`, kept inside the list.
   void rebuild(const TProject& project, int selectIndex);
   // The controller of the focused row (its own row or one of its outputs); -1 for none.
   int selectedController() const;

@@ -54,6 +54,7 @@ TEST(ShippedModels, CompositeModelMakesALeadingAndALedController) {
   EXPECT_EQ(controllers[0]->Description(), "Контроллер №1 (ведущий)");
   EXPECT_EQ(controllers[1]->Description(), "Контроллер №2 (ведомый)");
   EXPECT_EQ(w.controllersPage()->tree()->topLevelItemCount(), 2);
+  EXPECT_EQ(w.controllersPage()->tree()->selectedController(), 1);  // the one added last
   EXPECT_FALSE(w.session().modified());
   EXPECT_EQ(w.windowTitle(), "Новый перекресток - Конфигуратор ZRX");
 }

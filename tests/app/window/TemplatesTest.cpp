@@ -62,6 +62,7 @@ class TemplatesTest : public testing::Test {
     EXPECT_TRUE(window->windowTitle().endsWith(" - " + path));
     EXPECT_TRUE(IsControllerKind(window->session().kind()));
     EXPECT_GT(window->controllersPage()->tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(window->controllersPage()->tree()->selectedController(), 0);
   }
 
   TModelCatalogue catalogue;
