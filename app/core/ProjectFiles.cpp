@@ -36,46 +36,49 @@ bool ProjectFiles::openFile(const QString& path) {
     return false;
   }
   rememberFolder(path);
-  ProjectSession::Bulk bulk(session_);
-
   QString reason;
-  QByteArray bytes;
-  QFile file(path);
-  if (info.size() > kMaxFileSize)
-    reason = QStringLiteral("файл слишком велик для проекта.");
-  else if (!file.open(QIODevice::ReadOnly))
-    reason = file.errorString();
-  else
-    bytes = file.readAll();
-
-  const FileKind fileKind = reason.isEmpty() ? DetectFileKind(path, bytes) : FileKind::Unknown;
-  const TDeviceKind kind = DeviceKindForFile(fileKind, session_.kind());
-  qCInfo(lcFiles) << "opening" << path << "as" << FileKindName(fileKind);
-  if (reason.isEmpty()) {
-    ProjectFormat* reader = formats_.reader(fileKind);
-    if (fileKind == FileKind::Unknown)
-      reason = QStringLiteral("неверная сигнатура. Формат не поддерживается или файл повреждён.");
-    else if (fileKind == FileKind::ControllerImage)
-      reason = QStringLiteral("Невозможно восстановить проект из файла конфигурации контроллера.");
-    else if (!reader)
-      reason = QString::fromUtf8(kNotSupportedYet);
-    else {
-      session_.setLoading(true);
-      newProject(kind);
-      reason = reader->load(bytes, fileKind, session_);
-      session_.setLoading(false);
+  {
+    ProjectSession::Bulk bulk(session_);
+    const auto [fileKind, readReason] = readInto(path, info.size());
+    reason = readReason;
+    if (reason.isEmpty()) {
+      session_.setFilePath(IsImageFile(fileKind) ? QString() : path);
+      session_.setModified(false);
+    } else {
+      // A clean project of the file's kind, shown before the message is.
+      newProject(DeviceKindForFile(fileKind, session_.kind()));
     }
   }
-
   if (!reason.isEmpty()) {
     dialogs_.error(QStringLiteral("Невозможно открыть файл \"%1\":\n%2").arg(path, reason));
-    newProject(kind);
     return false;
   }
-  session_.setFilePath(IsImageFile(fileKind) ? QString() : path);
-  session_.setModified(false);
   addRecent(path);
   return true;
+}
+
+std::pair<FileKind, QString> ProjectFiles::readInto(const QString& path, qint64 size) {
+  QFile file(path);
+  if (size > kMaxFileSize) return {FileKind::Unknown, QStringLiteral("файл слишком велик для проекта.")};
+  if (!file.open(QIODevice::ReadOnly)) return {FileKind::Unknown, file.errorString()};
+  const QByteArray bytes = file.readAll();
+
+  const FileKind fileKind = DetectFileKind(path, bytes);
+  qCInfo(lcFiles) << "opening" << path << "as" << FileKindName(fileKind);
+  if (fileKind == FileKind::Unknown)
+    return {fileKind, QStringLiteral("неверная сигнатура. Формат не поддерживается или файл повреждён.")};
+  if (fileKind == FileKind::ControllerImage)
+    return {fileKind, QStringLiteral("Невозможно восстановить проект из файла конфигурации контроллера.")};
+  ProjectFormat* reader = formats_.reader(fileKind);
+  if (!reader) return {fileKind, QString::fromUtf8(kNotSupportedYet)};
+
+  // The reader fills a fresh project of the file's kind; the loading flag keeps the device
+  // objects it fills from being replaced meanwhile.
+  session_.setLoading(true);
+  newProject(DeviceKindForFile(fileKind, session_.kind()));
+  const QString reason = reader->load(bytes, fileKind, session_);
+  session_.setLoading(false);
+  return {fileKind, reason};
 }
 
 bool ProjectFiles::save() {

@@ -3,9 +3,11 @@
 // dialogs, the recent list and the question before unsaved changes are dropped.
 
 #include "app/core/DeviceKind.h"
+#include "app/core/FileKind.h"
 
 #include <QObject>
 #include <QStringList>
+#include <utility>
 
 namespace zrx {
 
@@ -45,6 +47,9 @@ class ProjectFiles : public QObject {
 
  private:
   bool saveTo(const QString& path);
+  // Reads and recognises the file and lets its reader fill the project. Returns the file's
+  // kind and the reason it could not be opened (empty on success).
+  std::pair<FileKind, QString> readInto(const QString& path, qint64 size);
   void rememberFolder(const QString& path);
   void addRecent(const QString& path);
 

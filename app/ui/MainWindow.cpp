@@ -251,12 +251,7 @@ void MainWindow::refreshControls() {
 
   const PageKind shown = PageAfterUpdate(state, activePage(), facts.kind);
   if (shown != activePage()) showPage(shown);
-  PageEditor* editor = page(shown)->editor();
-  actions_.actPlus->setEnabled(editor && editor->canAdd());
-  actions_.actMinus->setEnabled(editor && editor->canRemove());
-  const bool entry = editor && editor->planEntrySelected();
-  actions_.actPlus->setToolTip(PlusMinusHint(true, shown, entry));
-  actions_.actMinus->setToolTip(PlusMinusHint(false, shown, entry));
+  updatePlusMinus();
   pageBar_->setActive(shown);
 }
 
@@ -280,11 +275,17 @@ PageContainer* MainWindow::page(PageKind kind) const {
 void MainWindow::showPage(PageKind kind) {
   pages_->setCurrentWidget(page(kind));
   pageBar_->setActive(kind);
+  updatePlusMinus();
+}
+
+void MainWindow::updatePlusMinus() {
+  const PageKind kind = activePage();
   PageEditor* editor = page(kind)->editor();
+  const bool entry = editor && editor->planEntrySelected();
   actions_.actPlus->setEnabled(editor && editor->canAdd());
   actions_.actMinus->setEnabled(editor && editor->canRemove());
-  actions_.actPlus->setToolTip(PlusMinusHint(true, kind, editor && editor->planEntrySelected()));
-  actions_.actMinus->setToolTip(PlusMinusHint(false, kind, editor && editor->planEntrySelected()));
+  actions_.actPlus->setToolTip(PlusMinusHint(true, kind, entry));
+  actions_.actMinus->setToolTip(PlusMinusHint(false, kind, entry));
 }
 
 void MainWindow::dropDown(QMenu* menu, QAction* under) {
@@ -319,7 +320,6 @@ void MainWindow::chooseModel(int index) {
   if (creating ? !files_->querySave() : !session_->project().CanAddController(model)) return;
   ProjectSession::Bulk bulk(*session_);
   if (creating) files_->newProject(DeviceKindForModel(model.InternalID));
-  lastModel_ = index;
   std::string followUp = session_->addController(model, model);
   // A composite model brings its second controller from the same family's sub-menu.
   if (!followUp.empty()) {

@@ -96,6 +96,8 @@ class MainWindow : public QMainWindow {
   void chooseDevice(TDeviceKind kind);
   void chooseModel(int catalogueIndex);
   void dropDown(QMenu* menu, QAction* under);
+  // Plus and Minus follow the editor of the active page.
+  void updatePlusMinus();
   void notAvailable(const QString& what);
   void openSettings();
 
@@ -117,7 +119,6 @@ class MainWindow : public QMainWindow {
   QMenu* mainPopup_ = nullptr;
   QToolBar* mainBar_ = nullptr;
   std::vector<const TZRXModel*> models_;  // the catalogue in its order
-  int lastModel_ = -1;
   bool shownOnce_ = false;
   bool painted_ = false;
 };
