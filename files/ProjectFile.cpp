@@ -960,6 +960,10 @@ void TWriter::WriteExtendedCycles() {
       if (!item->Phase() || !InFile(item->Phase()))
         throw EProjectSaveError("Невозможно сохранить проект: цикл «" + program->Name() +
                                 "» содержит фазу ТВП без вызывного направления.");
+      if (stores_.PhaseByNumber(item->Phase()->Number()) != item->Phase())
+        throw EProjectSaveError(StrFormat("Невозможно сохранить проект: фаз больше, чем номеров, и фазу №%d "
+                                          "цикла «%s» нельзя отличить от других.",
+                                          item->Phase()->Number(), program->Name().c_str()));
       w_.U16(item->Duration());
       w_.U8(item->Phase()->Number());
     }

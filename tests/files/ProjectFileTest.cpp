@@ -699,6 +699,22 @@ TEST(ProjectFile, ACycleRunningAPhaseTheFileCannotHoldIsRefused) {
   EXPECT_THROW(BuildProjectFile(p), EProjectSaveError);
 }
 
+TEST(ProjectFile, ExplicitCyclesNeedPhaseNumbersThatTellPhasesApart) {
+  TProject p;
+  p.AddController(Model(8));
+  TPhaseList& main = p.Phases().MainPhases();
+  while (main.Count() < 28) main.AppendPhase();
+  NewCycle(p);
+  ToExtendedForm(p);
+  EXPECT_NO_THROW(BuildProjectFile(p));
+  main.AppendPhase();  // the 29th phase shares number 32 with none yet
+  main.AppendPhase();  // the 30th does: the reserve cycle could not be read back
+  ToOrdinaryForm(p);
+  ToExtendedForm(p);
+  EXPECT_EQ(main[28]->Number(), main[29]->Number());
+  EXPECT_THROW(BuildProjectFile(p), EProjectSaveError);
+}
+
 class SaveProjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
