@@ -35,7 +35,6 @@ constexpr uint8_t AdaptiveHeaderSize = 16;
 constexpr size_t AdaptiveDetectorMinSize = 11;
 constexpr size_t AdaptiveParameterMinSize = 4;
 constexpr int LedLightTrendKind = 12;
-constexpr int CallDirectionKind = 5;  // TCall's kind index
 constexpr uint8_t NoIndex = 255;
 // A file larger than this is no project; reading it whole would only waste memory.
 constexpr uintmax_t MaxProjectFileSize = 64u << 20;
@@ -153,7 +152,6 @@ class TReader {
   void ReadStepFlags(F field, TPhaseList& list);
   void ReadDmq();
   void ApplyPhaseTypes();
-  void AttachRemainingCalls();
   void DropUnusableCallPhases();
   void ReadExtendedCycles();
   void InsertReserveCycle();
@@ -224,11 +222,11 @@ void TReader::Read() {
   }
   if (Positive(F::Dmq)) ReadDmq();
   ApplyPhaseTypes();
-  AttachRemainingCalls();
+  stores_.AttachCallDirections();
   DropUnusableCallPhases();
   if (!stores_.NumbersAreNormal()) {
     stores_.NormalizeNumbers();
-    report_.Warnings.push_back("Внимание! Номера фаз были автоматически нормализованы.");
+    report_.Warnings.emplace_back(PhaseNumbersNormalizedText);
   }
   stores_.UpdateCallLists();
   if (project_.HasOption(poExtendedYearPlan)) {
@@ -495,7 +493,7 @@ void TReader::AttachCallDirections() {
     const int32_t index = h_.Signed(field);
     if (index < 0 || index >= project_.TrendGroups().Count()) return;
     TTrendGroup* direction = project_.TrendGroups()[index];
-    if (direction->GetKindIndex() == CallDirectionKind) list.SetCall(direction);
+    if (direction->GetKindIndex() == DirectionKindIndex<TCall>()) list.SetCall(direction);
   };
   attach(F::Call1Direction, stores_.Call1Phases());
   attach(F::Call2Direction, stores_.Call2Phases());
@@ -541,7 +539,7 @@ void TReader::ReadPhaseNumbers() {
 
 void TReader::ResolveNextPhases() {
   for (auto [phase, number] : nextNumbers_)
-    phase->SetNextPhase(number == 0 ? stores_.AllRedStartPhase() : stores_.PhaseByNumber(number));
+    phase->SetNextPhase(stores_.NextPhaseByNumber(number));
 }
 
 void TReader::ReadAltTransitions() {
@@ -584,18 +582,6 @@ void TReader::ApplyPhaseTypes() {
     TPhase* phase = stores_.PhaseByNumber(n);
     if (!phase) continue;
     phase->SetPhaseType((yellow >> n) & 1 ? ptYellowBlink : (off >> n) & 1 ? ptLampsOff : ptOrdinary);
-  }
-}
-
-void TReader::AttachRemainingCalls() {
-  TPhaseList& call1 = stores_.Call1Phases();
-  TPhaseList& call2 = stores_.Call2Phases();
-  for (TTrendGroup* g : project_.TrendGroups()) {
-    if (g->GetKindIndex() != CallDirectionKind || call1.Call() == g || call2.Call() == g) continue;
-    if (call1.Count() >= 3 && !call1.Call())
-      call1.SetCall(g);
-    else if (call2.Count() > 2 && !call2.Call())
-      call2.SetCall(g);
   }
 }
 
