@@ -143,7 +143,7 @@ class TReader {
   void ReadWeekPlans();
   void ReadYearPlan();
   void ReadSchemeBlocks();
-  void AttachCallDirections();
+  void AttachStoredCallDirections();
   void ApplyOptions();
   void ReadSpecialPhases();
   void ReadPhaseNumbers();
@@ -181,14 +181,26 @@ void TReader::Read() {
   project_.SetProjectOptions(0);
   project_.SetProjectName(Cp1251ToUtf8(h_.Name));
   project_.SetSystemID(static_cast<uint8_t>(h_.Get(F::SystemID)));
-  project_.Blocks().Clear();
 
   // Every change below would recompute all transitions; they are computed once at the end.
   stores_.BeginUpdate();
-  struct TEndUpdate {
+  // On a failure the lock is released without letting a recomputation of a half-read
+  // project throw from a destructor; the caller clears the project anyway.
+  struct TUpdateLock {
     TPhaseStg& s;
-    ~TEndUpdate() { s.EndUpdate(); }
-  } endUpdate{stores_};
+    bool released = false;
+    void Release() {
+      released = true;
+      s.EndUpdate();
+    }
+    ~TUpdateLock() {
+      if (released) return;
+      try {
+        s.EndUpdate();
+      } catch (...) {
+      }
+    }
+  } lock{stores_};
 
   ReadControllers();
   ReadDirections();
@@ -207,7 +219,7 @@ void TReader::Read() {
   ReadWeekPlans();
   ReadYearPlan();
   ReadSchemeBlocks();
-  if (headerSize_ > 120) AttachCallDirections();
+  if (headerSize_ > 120) AttachStoredCallDirections();
   ApplyOptions();
   if (headerSize_ > 108) {
     ReadSpecialPhases();
@@ -245,6 +257,7 @@ void TReader::Read() {
   if (version_ > 13 && project_.HasOption(poSmartLights) && Positive(F::SmartSignals)) ReadSmartSignals();
 
   stores_.RecalcUsedNumbers();
+  lock.Release();
   project_.SetModified(false);
   if (fixOutputs_) report_.Warnings.push_back(CheckOutputsWarning);
 }
@@ -488,7 +501,7 @@ void TReader::ReadSchemeBlocks() {
   }
 }
 
-void TReader::AttachCallDirections() {
+void TReader::AttachStoredCallDirections() {
   const auto attach = [&](F field, TPhaseList& list) {
     const int32_t index = h_.Signed(field);
     if (index < 0 || index >= project_.TrendGroups().Count()) return;
