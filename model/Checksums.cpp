@@ -36,6 +36,17 @@ constexpr std::array<uint8_t, 256> MakeCrc8Table() {
 }
 
 constexpr auto kCrc16 = MakeCrc16Table();
+
+// Tables for four bytes at a time: entry k gives the register after byte i and k zero bytes.
+constexpr std::array<std::array<uint16_t, 256>, 4> MakeCrc16Slices() {
+  std::array<std::array<uint16_t, 256>, 4> t{};
+  t[0] = MakeCrc16Table();
+  for (size_t k = 1; k < 4; ++k)
+    for (size_t i = 0; i < 256; ++i)
+      t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
+  return t;
+}
+constexpr auto kCrc16Slices = MakeCrc16Slices();
 constexpr auto kCrc32 = MakeCrc32Table();
 constexpr auto kCrc8 = MakeCrc8Table();
 
@@ -46,7 +57,14 @@ uint16_t Crc16(uint16_t crc, uint8_t byte) {
 }
 
 uint16_t Crc16(std::span<const uint8_t> data, uint16_t crc) {
-  for (uint8_t b : data) crc = Crc16(crc, b);
+  // Project files run to hundreds of kilobytes and are checked on every load.
+  size_t i = 0;
+  for (; i + 4 <= data.size(); i += 4) {
+    const uint32_t x = crc ^ (data[i] | data[i + 1] << 8 | data[i + 2] << 16 | static_cast<uint32_t>(data[i + 3]) << 24);
+    crc = static_cast<uint16_t>(kCrc16Slices[3][x & 0xFF] ^ kCrc16Slices[2][(x >> 8) & 0xFF] ^
+                                kCrc16Slices[1][(x >> 16) & 0xFF] ^ kCrc16Slices[0][x >> 24]);
+  }
+  for (; i < data.size(); ++i) crc = static_cast<uint16_t>((crc >> 8) ^ kCrc16[(crc ^ data[i]) & 0xFF]);
   return crc;
 }
 

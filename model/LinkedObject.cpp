@@ -8,7 +8,9 @@
 namespace zrx {
 
 TLinkedObjItem::TLinkedObjItem(size_t dataSize, const void* data, TLinkedObject* link)
-    : data_(dataSize, 0), link_(link) {
+    : size_(static_cast<uint8_t>(dataSize)), link_(link) {
+  if (dataSize > MaxDataSize)
+    throw std::logic_error(StrFormat("%s cannot hold %zu bytes", ClassName().c_str(), dataSize));
   if (data) std::memcpy(data_.data(), data, dataSize);
   if (link_) link_->IncRef();
 }
@@ -25,12 +27,12 @@ void TLinkedObjItem::SetLink(TLinkedObject* link) {
 }
 
 void TLinkedObjItem::CopyFrom(const TLinkedObjItem& source) {
-  std::memcpy(data_.data(), source.data_.data(), std::min(data_.size(), source.data_.size()));
+  std::memcpy(data_.data(), source.data_.data(), std::min(size_, source.size_));
 }
 
 void TLinkedObjItem::CheckFits(size_t size) const {
-  if (size > data_.size())
-    throw std::logic_error(StrFormat("%s holds %zu bytes, not %zu", ClassName().c_str(), data_.size(), size));
+  if (size > size_)
+    throw std::logic_error(StrFormat("%s holds %zu bytes, not %zu", ClassName().c_str(), size_t{size_}, size));
 }
 
 TLinkedObject::TLinkedObject(std::string name, std::optional<TLinkedItemClass> itemClass)

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <array>
 #include <vector>
 
 #include "model/Object.h"
@@ -36,10 +37,13 @@ class TLinkedObjItem : public TObject {
   // Moves the use from the old link to the new one.
   void SetLink(TLinkedObject* link);
 
-  size_t Size() const { return data_.size(); }
+  // The largest data an item class may hold.
+  static constexpr size_t MaxDataSize = 8;
+
+  size_t Size() const { return size_; }
   const uint8_t* Data() const { return data_.data(); }
-  void GetData(void* dest) const { std::memcpy(dest, data_.data(), data_.size()); }
-  void SetData(const void* source) { std::memcpy(data_.data(), source, data_.size()); }
+  void GetData(void* dest) const { std::memcpy(dest, data_.data(), size_); }
+  void SetData(const void* source) { std::memcpy(data_.data(), source, size_); }
 
   // Typed access to the buffer; V must fit into it.
   template <class V>
@@ -68,7 +72,9 @@ class TLinkedObjItem : public TObject {
  private:
   void CheckFits(size_t size) const;
 
-  std::vector<uint8_t> data_;
+  // Held inline: plans hold tens of thousands of items, and a heap block each made loading slow.
+  std::array<uint8_t, MaxDataSize> data_{};
+  uint8_t size_ = 0;
   TLinkedObject* link_ = nullptr;
 };
 

@@ -47,16 +47,15 @@ void TPhase::SetPhaseType(uint8_t type) {
 // --- States ---
 
 void TPhase::RebuildIndex() const {
-  index_.clear();
-  index_.reserve(static_cast<size_t>(states_.Count()));
-  for (TPhaseTrendState* s : states_) index_.emplace(s->Trend, s);
+  index_.Clear();
+  index_.Reserve(static_cast<size_t>(states_.Count()));
+  for (TPhaseTrendState* s : states_) index_.Put(s->Trend, s);
   indexValid_ = true;
 }
 
 TPhaseTrendState* TPhase::FindState(const TTrend* trend) const {
   if (!indexValid_) RebuildIndex();
-  auto it = index_.find(trend);
-  return it == index_.end() ? nullptr : it->second;
+  return index_.Find(trend);
 }
 
 uint8_t TPhase::GetState(const TTrend* trend) const {
@@ -84,14 +83,15 @@ bool TPhase::ToggleState(const TTrend* trend) {
 void TPhase::AddTrend(TTrend* trend) {
   if (!trend || FindState(trend)) return;
   const uint8_t state = phaseType_ == ptYellowBlink ? psYellowBlink : phaseType_ == ptLampsOff ? psOff : psRed;
-  states_.New<TPhaseTrendState>(trend, state);
-  indexValid_ = false;
+  TPhaseTrendState* added = states_.New<TPhaseTrendState>(trend, state);
+  // Kept up to date here: rebuilding it on each of hundreds of additions made loading quadratic.
+  index_.Put(trend, added);
 }
 
 void TPhase::RemoveTrend(const TTrend* trend) {
   if (TPhaseTrendState* s = FindState(trend)) {
+    index_.Erase(trend);
     states_.Remove(s);
-    indexValid_ = false;
   }
 }
 

@@ -4,10 +4,10 @@
 // transitional interval to the next phase of its list.
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "model/IntList.h"
 #include "model/Object.h"
+#include "model/PointerIndex.h"
 #include "model/SafeObjList.h"
 #include "model/ZRXTypes.h"
 
@@ -135,7 +135,7 @@ class TPhase : public TObject {
   TIntList durations_;
   TIntList moments_;
   // Trend -> state entry; rebuilt lazily after the state list changes.
-  mutable std::unordered_map<const TTrend*, TPhaseTrendState*> index_;
+  mutable TPointerIndex<TTrend, TPhaseTrendState*> index_;
   mutable bool indexValid_ = false;
 };
 

@@ -37,7 +37,7 @@ void TPhaseList::Changed() {
 
 TPhase* TPhaseList::AddPhase(int position) {
   TPhase* phase = InsertNew(position, true);
-  Update();
+  UpdateUnlessBatched();
   if (OnPhaseAdded) OnPhaseAdded(*this, *phase);
   Changed();
   return phase;
@@ -49,7 +49,7 @@ TPhase* TPhaseList::DuplicatePhase(TPhase* phase) {
   TPhase* copy = InsertNew(at + 1, false);
   copy->AssignFrom(*phase);
   copy->SetNumber(static_cast<uint8_t>(store_->NewNumber()));
-  Update();
+  UpdateUnlessBatched();
   Changed();
   return copy;
 }
@@ -58,7 +58,7 @@ void TPhaseList::DeletePhase(int index) {
   if (index < 0 || index >= Count()) return;
   if (store_->Project().HasOption(poExtendedYearPlan)) store_->RemoveFromCycles(*Phases(index));
   phases_.Delete(index);
-  Update();
+  UpdateUnlessBatched();
   Changed();
 }
 
@@ -66,7 +66,7 @@ void TPhaseList::RemovePhase(TPhase* phase) {
   const int index = IndexOf(phase);
   if (index < 0) return;
   phases_.Delete(index);  // every NextPhase pointing at it is cleared as it goes
-  Update();
+  UpdateUnlessBatched();
   Changed();
 }
 
@@ -127,7 +127,15 @@ void TPhaseList::ResyncAll() {
     store_->FillStates(*p);
     p->SyncDurations(cycles);
   }
-  Update();
+  UpdateUnlessBatched();
+}
+
+void TPhaseList::UpdateUnlessBatched() {
+  // Loading adds hundreds of phases; each would otherwise recompute the whole list.
+  if (store_->InBatch())
+    store_->Changed();
+  else
+    Update();
 }
 
 void TPhaseList::Update() {

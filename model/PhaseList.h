@@ -80,6 +80,8 @@ class TPhaseList : public TObject {
   void ResyncAll();
   // Recomputes the transition of every phase to its successor (the last one's is the first).
   virtual void Update();
+  // Update, or within a batch of edits a note for the store's final recomputation.
+  void UpdateUnlessBatched();
 
   // For views: a phase was added; the list changed.
   std::function<void(TPhaseList&, TPhase&)> OnPhaseAdded;

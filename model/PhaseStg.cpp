@@ -64,12 +64,18 @@ void TPhaseStg::FillStates(TPhase& phase) const {
     }
   if (aligned && i == phase.states_.Count()) return;
 
-  std::unordered_set<const TTrend*> present;
-  for (const TTrendGroup* g : project_.TrendGroups())
-    for (const TTrend* t : g->Trends()) present.insert(t);
-  for (int k = phase.states_.Count() - 1; k >= 0; --k)
-    if (!present.count(phase.states_[k]->Trend)) phase.states_.Delete(k);
+  int trends = 0;
+  for (const TTrendGroup* g : project_.TrendGroups()) trends += g->Trends().Count();
+  if (phase.states_.Count() > 0) {
+    std::unordered_set<const TTrend*> present;
+    for (const TTrendGroup* g : project_.TrendGroups())
+      for (const TTrend* t : g->Trends()) present.insert(t);
+    for (int k = phase.states_.Count() - 1; k >= 0; --k)
+      if (!present.count(phase.states_[k]->Trend)) phase.states_.Delete(k);
+  }
   phase.indexValid_ = false;
+  phase.states_.Reserve(trends);
+  phase.index_.Reserve(static_cast<size_t>(trends));
   for (const TTrendGroup* g : project_.TrendGroups())
     for (TTrend* t : g->Trends()) phase.AddTrend(t);
 }
@@ -103,6 +109,7 @@ void TPhaseStg::Changed() {
 }
 
 void TPhaseStg::EndUpdate() {
+  if (batches_ > 0) --batches_;
   if (updateLock_ > 0 && --updateLock_ == 0 && pending_) Changed();
 }
 

@@ -103,8 +103,13 @@ class TPhaseStg {
 
   // --- Batches (loading a project) ---
   // Changed is held back until the matching EndUpdate, which runs it once if needed.
-  void BeginUpdate() { ++updateLock_; }
+  void BeginUpdate() {
+    ++updateLock_;
+    ++batches_;
+  }
   void EndUpdate();
+  // Inside BeginUpdate/EndUpdate: lists leave their transitions to the final recomputation.
+  bool InBatch() const { return batches_ > 0; }
 
   // For views: after every recomputation.
   std::function<void()> OnChanged;
@@ -127,6 +132,7 @@ class TPhaseStg {
   TWorkCycleLink cycles_;
   std::bitset<40> used_;
   int updateLock_ = 0;
+  int batches_ = 0;
   bool pending_ = false;
   bool dying_ = false;
   TPhaseList main_{this, plMain};

@@ -67,6 +67,7 @@ class TSafeObjList : public TSafeObjListBase {
     return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
   }
   bool Contains(const T* object) const { return IndexOf(object) >= 0; }
+  void Reserve(int count) { items_.reserve(static_cast<size_t>(std::max(count, 0))); }
 
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
@@ -74,9 +75,8 @@ class TSafeObjList : public TSafeObjListBase {
   // Whether Add/Insert would take the object. An owning list never holds an object twice,
   // whatever AllowDuplicates says, since it would be freed twice.
   bool Accepts(const T* object) const {
-    if (!object) return AllowNil();
-    if (!itemClass_.IsInstance || !itemClass_.IsInstance(object)) return false;
-    if ((!allowDuplicates_ || owns_) && Contains(object)) return false;
+    if (!AcceptsClass(object)) return false;
+    if (object && (!allowDuplicates_ || owns_) && Contains(object)) return false;
     return true;
   }
 
@@ -89,12 +89,13 @@ class TSafeObjList : public TSafeObjListBase {
   }
   // Ownership passes only when the object is accepted; a refused one stays in `object`.
   // A list that does not own its objects refuses owned ones (they would dangle).
+  // An object the caller owns cannot be in this owning list already, so only its class is
+  // checked (searching for it made filling long lists quadratic).
   template <class U>
   int Add(std::unique_ptr<U>&& object) {
-    if (!owns_) return -1;
-    const int index = Add(static_cast<T*>(object.get()));
-    if (index >= 0 && owns_) object.release();
-    return index;
+    if (!owns_ || !AcceptsClass(object.get())) return -1;
+    items_.push_back(object.release());
+    return Count() - 1;
   }
   // Creates an object, adds it and returns it (none when the list refuses its class).
   template <class U, class... Args>
@@ -112,10 +113,10 @@ class TSafeObjList : public TSafeObjListBase {
   }
   template <class U>
   bool Insert(int index, std::unique_ptr<U>&& object) {
-    if (!owns_) return false;
-    const bool done = Insert(index, static_cast<T*>(object.get()));
-    if (done && owns_) object.release();
-    return done;
+    if (index < 0 || index > Count()) IndexError(index);
+    if (!owns_ || !AcceptsClass(object.get())) return false;
+    items_.insert(items_.begin() + index, object.release());
+    return true;
   }
 
   // Removes the object at `index` (and frees it when owning).
@@ -192,6 +193,10 @@ class TSafeObjList : public TSafeObjListBase {
   }
 
  private:
+  bool AcceptsClass(const T* object) const {
+    if (!object) return AllowNil();
+    return itemClass_.IsInstance && itemClass_.IsInstance(object);
+  }
   void Free(T* object) {
     if (owns_) delete object;
   }

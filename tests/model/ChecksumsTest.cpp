@@ -21,6 +21,17 @@ TEST(Checksums, StandardCheckValues) {
   EXPECT_EQ(ByteSum8(check), 0xDD);
 }
 
+TEST(Checksums, Crc16BlockAgreesWithByteStepsAtEveryLengthAndStart) {
+  std::vector<uint8_t> data(67);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 151 + 7);
+  for (size_t n = 0; n <= data.size(); ++n)
+    for (uint16_t start : {uint16_t{0}, uint16_t{0xFFFF}, uint16_t{0x1234}}) {
+      uint16_t stepped = start;
+      for (size_t i = 0; i < n; ++i) stepped = Crc16(stepped, data[i]);
+      EXPECT_EQ(Crc16(std::span(data).first(n), start), stepped) << n << " bytes from " << start;
+    }
+}
+
 TEST(Checksums, Crc32RegisterIsCallersBusiness) {
   // Verify requests use initial value 0 and no final xor: that is the raw register.
   const auto check = Bytes("123456789");
