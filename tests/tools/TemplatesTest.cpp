@@ -50,6 +50,17 @@ std::string FirstDifference(const Bytes& a, const Bytes& b) {
          std::to_string(ia - a.begin());
 }
 
+// Every phase's transition moments, list by list: loading defers all recomputation to its
+// end, so these show whether anything was left stale.
+std::vector<std::vector<int>> Transitions(const TProject& p) {
+  std::vector<std::vector<int>> out;
+  const TPhaseStg& s = p.Phases();
+  for (const TPhaseList* list :
+       {&s.MainPhases(), &s.SpecialPhases(), &s.Call1Phases(), &s.Call2Phases(), &s.StartPhases()})
+    for (const TPhase* phase : *list) out.push_back(phase->Moments().Values());
+  return out;
+}
+
 class Templates : public ::testing::TestWithParam<TProjectTemplate> {};
 
 TEST_P(Templates, CheckedInFileIsWhatOurCodeBuildsAndRoundTrips) {
@@ -69,6 +80,7 @@ TEST_P(Templates, CheckedInFileIsWhatOurCodeBuildsAndRoundTrips) {
   TProjectLoadReport report;
   ASSERT_EQ(LoadProject(loaded, stored, context, &report), "");
   EXPECT_TRUE(report.Warnings.empty());
+  EXPECT_EQ(Transitions(loaded), Transitions(built));
   EXPECT_EQ(FirstDifference(BuildProjectFile(loaded), stored), "");
 }
 
