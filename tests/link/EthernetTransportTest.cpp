@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QHostAddress>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include "link/EthernetProvider.h"
 #include "link/TaskCollector.h"
@@ -108,6 +111,23 @@ TEST(EthernetProvider, ProgrammingModeOverTcpAndThePeerHangingUp) {
   EXPECT_EQ(emu.device.Mode(), TEmuMode::Programming);
   emu.line.DropClient();
   ASSERT_TRUE(WaitFor([&] { return c.LinkState() == lsClosed; }));
+}
+
+}  // namespace zrx
+
+namespace zrx {
+
+// The emulator may be closed while a client is still on the line, as a device switched off.
+TEST(EmulatorTcp, ClosesWithAClientConnectedAndTheClientSeesTheHangUp) {
+  QTcpSocket client;
+  {
+    TTcpDevice emu;
+    client.connectToHost(QHostAddress::LocalHost, emu.line.Port());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    ASSERT_TRUE(test::WaitFor([&] { return emu.device.Mode() == TEmuMode::Working && client.bytesAvailable() > 0; }));
+  }
+  ASSERT_TRUE(test::WaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace zrx

@@ -10,7 +10,9 @@ namespace {
 
 // D3, N, 8B, data, sum — built here by hand from the frame layout.
 std::vector<uint8_t> StatusFrame(std::vector<uint8_t> data) {
-  std::vector<uint8_t> f{0xD3, static_cast<uint8_t>(data.size() + 1), 0x8B};
+  std::vector<uint8_t> f;
+  f.reserve(data.size() + 4);
+  for (uint8_t b : {uint8_t{0xD3}, static_cast<uint8_t>(data.size() + 1), uint8_t{0x8B}}) f.push_back(b);
   f.insert(f.end(), data.begin(), data.end());
   f.push_back(ByteSum8(f));
   return f;

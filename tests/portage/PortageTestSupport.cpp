@@ -54,13 +54,7 @@ TEmuBench::TEmuBench(TWire w, TEmuOptions options, unsigned seed) : controller(d
   }
 }
 
-TEmuBench::~TEmuBench() {
-  // Let the client socket go before the server that owns it.
-  if (auto* tcp = dynamic_cast<TEmuTcp*>(line.get())) {
-    tcp->DropClient();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
+TEmuBench::~TEmuBench() = default;
 
 void TEmuBench::Aim(TProgSession& session) const {
   if (wire == TWire::Tcp) {

@@ -60,10 +60,6 @@ struct TBench {
     QString error;
     if (!line.Listen(0, error)) ADD_FAILURE() << error.toStdString();
   }
-  ~TBench() {
-    line.DropClient();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
   TEmuDevice device;
   TEmuController controller;
   TEmuTcp line{device, TEmuOptions{}};
