@@ -34,8 +34,8 @@ Bytes LargestTemplate() {
   return largest;
 }
 
-// Three cascaded controllers, 255 listed trends, 31 numbered phases, 254 work cycles, 255 day
-// plans of 84 items, 255 week plans and a year plan of 255 items.
+// Three cascaded controllers, 255 listed trends, 24 main and 4 special phases, 254 work
+// cycles, 255 day plans of 84 items, 255 week plans and a year plan of 255 items.
 Bytes MaximalProject() {
   zrx::TProject p;
   const zrx::TZRXModel& model = *Catalogue().FindByInternalID(20);
