@@ -1,14 +1,14 @@
 // Building a controller image from the largest shipped template and from the largest project
 // the model allows: 255 directions on three cascaded controllers, every phase list filled,
 // 32 work cycles, full plans. The maximal project is measured whole (project to bytes), then
-// the layout alone and the inspector.
+// the layout alone and the audit.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 #include "files/ImageBuilder.h"
-#include "files/ImageInspector.h"
+#include "files/ImageAudit.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectImage.h"
 #include "model/ModelCatalogue.h"
@@ -121,7 +121,7 @@ void BM_LayoutMaximalProject(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutMaximalProject)->Unit(benchmark::kMicrosecond);
 
-void BM_InspectMaximalImage(benchmark::State& state) {
+void BM_AuditMaximalImage(benchmark::State& state) {
   MaximalProject big;
   const TImageBuildResult r =
       BuildImage(big.project, *big.project.Controllers()[0], big.project.ProjectOptions(), true);
@@ -130,7 +130,7 @@ void BM_InspectMaximalImage(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const TImageInspection in = InspectImage(r.Image);
+    const TImageAudit in = AuditImage(r.Image);
     if (!in.Ok()) {
       state.SkipWithError(in.Problems.front().c_str());
       return;
@@ -138,7 +138,7 @@ void BM_InspectMaximalImage(benchmark::State& state) {
     benchmark::DoNotOptimize(in.Records.data());
   }
 }
-BENCHMARK(BM_InspectMaximalImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AuditMaximalImage)->Unit(benchmark::kMicrosecond);
 
 
 // The largest shipped template, loaded as the configurator loads it.

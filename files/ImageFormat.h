@@ -1,7 +1,7 @@
 #pragma once
 // Shared vocabulary of the controller configuration image: record kinds and sizes, the header
 // fields and which header layout a controller family and an option word give. The builder and
-// the inspector both read these tables, so a layout rule lives in one place.
+// the audit both read these tables, so a layout rule lives in one place.
 
 #include <cstdint>
 #include <optional>
@@ -100,7 +100,7 @@ struct TImageHeaderFieldInfo {
   TImageHeaderField Field;
   uint8_t Offset;
   uint8_t Size;
-  std::string_view Name;  // as the inspector prints it
+  std::string_view Name;  // as the audit prints it
 };
 
 // The header of one image: its size and the optional fields it carries.

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "files/ImageBuilder.h"
-#include "files/ImageInspector.h"
+#include "files/ImageAudit.h"
 #include "model/ByteStream.h"
 #include "model/ProjectOptions.h"
 #include "tests/files/ImageTestContent.h"
@@ -53,16 +53,16 @@ TEST(ImageLayout, MinimalImageMatchesHandAssembledBytes) {
   ASSERT_EQ(r.Image.size(), kMinimalImage.size() + 27);  // 117 mod 16 = 5: 32 - 5 bytes of 0xFF
   EXPECT_EQ(std::vector<uint8_t>(r.Image.begin(), r.Image.begin() + 117), kMinimalImage);
   for (size_t i = 117; i < r.Image.size(); ++i) EXPECT_EQ(r.Image[i], 0xFF) << i;
-  EXPECT_TRUE(InspectImage(r.Image).Ok());
+  EXPECT_TRUE(AuditImage(r.Image).Ok());
 }
 
 // Names of the records in offset order, and their successors in those names.
 struct TChain {
   std::map<uint16_t, std::string> names;
-  std::vector<TInspectedRecord> records;
+  std::vector<TAuditedRecord> records;
 
   TChain(const std::vector<uint8_t>& image, const std::vector<std::string>& labels) {
-    const TImageInspection in = InspectImage(image);
+    const TImageAudit in = AuditImage(image);
     EXPECT_TRUE(in.Ok()) << (in.Problems.empty() ? "" : in.Problems.front());
     records = in.Records;
     EXPECT_EQ(records.size(), labels.size());
@@ -137,7 +137,7 @@ TEST(ImageLayout, SuccessorsWithBothCallSequences) {
               true);
   // The second call sequence: "ZRx", 21-byte steps, call phases marked with 0x40.
   EXPECT_EQ(image[3], 'x');
-  const TImageInspection in = InspectImage(image);
+  const TImageAudit in = AuditImage(image);
   for (const auto& r : in.Records) {
     EXPECT_EQ(r.Size, r.IsPhase ? 22 : 21);
     if (r.IsPhase) {
@@ -198,7 +198,7 @@ TEST(ImageLayout, SkippedStepsAreMarkedOnlyInCertifiedBuilds) {
   c.MainPhases[0].Steps = {Step(0x8, 2, true), Step(0x8, 1)};
   for (bool certified : {false, true}) {
     c.Certified = certified;
-    const TImageInspection in = InspectImage(Built(c));
+    const TImageAudit in = AuditImage(Built(c));
     ASSERT_EQ(in.Records.size(), 5u);
     EXPECT_EQ(in.Records[3].Kind, certified ? 141 : 13);
     EXPECT_EQ(in.Records[4].Kind, 13);
@@ -211,7 +211,7 @@ TEST(ImageLayout, ThirteenMainPhasesGiveSixteenInTheHeader) {
   for (uint8_t n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16}) c.MainPhases.push_back(Phase(n, 0x4, 5, {0}));
   const auto image = Built(c);
   EXPECT_EQ(image[hdr::PhaseCount], 16);
-  EXPECT_TRUE(InspectImage(image).Ok());
+  EXPECT_TRUE(AuditImage(image).Ok());
 }
 
 TEST(ImageLayout, HeaderSizeFollowsFamilyAndOptions) {
@@ -277,7 +277,7 @@ TEST(ImageLayout, KvqHeaderCarriesDmqFieldsAndLedOffset) {
   EXPECT_EQ(dmq, led - 4);
   EXPECT_EQ(image[dmq], 4);
   EXPECT_EQ(image[led + 1], 7);
-  const TImageInspection in = InspectImage(image);
+  const TImageAudit in = AuditImage(image);
   EXPECT_TRUE(in.Ok()) << in.Problems.front();
 }
 
@@ -303,7 +303,7 @@ TEST(ImageLayout, AdaptiveSectionFollowsTheHeader) {
   c.Adaptive = std::make_shared<TFixedSection>(head);
   const auto image = Built(c);
   EXPECT_EQ(ByteReader(image).U16At(hdr::StartRecord), 38 + 13);
-  const TImageInspection in = InspectImage(image);
+  const TImageAudit in = AuditImage(image);
   EXPECT_TRUE(in.Ok()) << in.Problems.front();
 
   c.Adaptive.reset();
@@ -321,7 +321,7 @@ TEST(ImageLayout, OrdinaryDayPlanTimesAreBcd) {
   EXPECT_EQ(image[day], 12);
   const std::vector<uint8_t> items(image.begin() + static_cast<long>(day) + 1, image.begin() + static_cast<long>(day) + 10);
   EXPECT_EQ(items, (std::vector<uint8_t>{0x00, 0x00, 1, 0x07, 0x45, 254, 0x25, 0x05, 255}));
-  EXPECT_TRUE(InspectImage(image).Ok());
+  EXPECT_TRUE(AuditImage(image).Ok());
 }
 
 TEST(ImageLayout, PhaseDirectoryLinksEachKindOfPhase) {
@@ -341,12 +341,12 @@ TEST(ImageLayout, PhaseDirectoryLinksEachKindOfPhase) {
   ASSERT_EQ(image[0], 42);
   const size_t dir = r.U16At(38);
   ASSERT_EQ(image[dir], 5);
-  const TImageInspection in = InspectImage(image);
+  const TImageAudit in = AuditImage(image);
   ASSERT_TRUE(in.Ok()) << in.Problems.front();
   auto recordOf = [&](uint8_t number) {
     for (const auto& rec : in.Records)
       if (rec.IsPhase && rec.Number == number) return rec;
-    return TInspectedRecord{};
+    return TAuditedRecord{};
   };
   const uint16_t allRed = in.Records[3].Offset;
   auto entry = [&](size_t i) { return dir + 1 + i * 20; };
@@ -389,7 +389,7 @@ TEST(ImageLayout, UniversalAndSmartTablesCarryTheirSums) {
             (std::vector<uint8_t>{15, 1, 2, 1, 1, 1, 2, 3, 2, 2, 4, 0, 5}));
   EXPECT_EQ(std::vector<uint8_t>(image.begin() + static_cast<long>(b), image.begin() + static_cast<long>(b) + 5),
             (std::vector<uint8_t>{7, 1, 2, 0b1011, 0}));
-  EXPECT_TRUE(InspectImage(image).Ok());
+  EXPECT_TRUE(AuditImage(image).Ok());
 }
 
 // Adds day-plan items until the image size is a multiple of 16 (3 bytes per item reach every
@@ -533,7 +533,7 @@ TEST(ImageSchedule, ExtendedImageHasStubPlansAndTheBlock) {
   const size_t pad = (16 - r.Size % 16) % 16;
   for (size_t i = r.Size; i < r.Size + pad; ++i) EXPECT_EQ(r.Image[i], 0);
   EXPECT_EQ(std::vector<uint8_t>(r.Image.begin() + static_cast<long>(r.Size + pad), r.Image.end()), kScheduleBlock);
-  const TImageInspection in = InspectImage(r.Image);
+  const TImageAudit in = AuditImage(r.Image);
   EXPECT_TRUE(in.Ok()) << in.Problems.front();
   EXPECT_TRUE(in.Extended);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/ImageInspector.h"
+#include "files/ImageAudit.h"
 #include "files/ProjectImage.h"
 #include "model/ByteStream.h"
 #include "model/Project.h"
@@ -109,7 +109,7 @@ TEST(ProjectImage, OnePhaseWithoutTransitions) {
   p->SetState(t, psGreen);
   const TImageBuildResult r = BuildImage(project, *c, project.ProjectOptions(), false);
   ASSERT_TRUE(r.Ok()) << r.Error;
-  const TImageInspection in = InspectImage(r.Image);
+  const TImageAudit in = AuditImage(r.Image);
   ASSERT_TRUE(in.Ok()) << in.Problems.front();
   // Start record, all-red record, the phase record; then the plans and the sum.
   ASSERT_EQ(in.Records.size(), 3u);
@@ -124,8 +124,8 @@ TEST(ProjectImage, OnePhaseWithoutTransitions) {
 TEST(ProjectImage, SkipFlagsMarkStepsOfCertifiedBuilds) {
   TCrossing x;
   x.p1->SetStepFlags(1u << 2);  // the second step of phase 1
-  const TImageInspection plain = InspectImage(x.Build(false).Image);
-  const TImageInspection certified = InspectImage(x.Build(true).Image);
+  const TImageAudit plain = AuditImage(x.Build(false).Image);
+  const TImageAudit certified = AuditImage(x.Build(true).Image);
   ASSERT_EQ(certified.Records.size(), 10u);
   EXPECT_EQ(plain.Records[6].Kind, 13);
   EXPECT_EQ(certified.Records[5].Kind, 13);
@@ -136,12 +136,12 @@ TEST(ProjectImage, PhaseTypesOverrideTheMasks) {
   TCrossing x;
   x.p2->SetPhaseType(ptYellowBlink);
   auto phase2 = [&] {
-    const TImageInspection in = InspectImage(x.Build().Image);
+    const TImageAudit in = AuditImage(x.Build().Image);
     EXPECT_TRUE(in.Ok()) << in.Problems.front();
     for (const auto& r : in.Records)
       if (r.IsPhase && r.Number == 2) return r;
     ADD_FAILURE() << "no record of phase 2";
-    return TInspectedRecord{};
+    return TAuditedRecord{};
   };
   const auto blinking = phase2();
   EXPECT_EQ(blinking.OnMask, 0x2u);  // the start record's yellows, all blinking
@@ -163,7 +163,7 @@ TEST(ProjectImage, CallSequencesWithTheirInputs) {
   const TImageBuildResult r = x.Build();
   ASSERT_TRUE(r.Ok()) << r.Error;
   EXPECT_EQ(r.Image[3], 'x');
-  const TImageInspection in = InspectImage(r.Image);
+  const TImageAudit in = AuditImage(r.Image);
   ASSERT_TRUE(in.Ok()) << in.Problems.front();
   int callPhases = 0;
   for (const auto& rec : in.Records) {
@@ -200,7 +200,7 @@ TEST(ProjectImage, UniversalTableTakesTheSecondSet) {
   EXPECT_EQ(entry(1), (std::vector<uint8_t>{3, 2, 0, 0, 4, 1, 0, 0, 0xFF, 0xFF}));  // yellow
   EXPECT_EQ(entry(2), (std::vector<uint8_t>{2, 0, 0, 0, 7, 4, 7, 4, 1, 0}));        // green; yellow on channel 1
   EXPECT_EQ(entry(5), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}));  // unbound
-  EXPECT_TRUE(InspectImage(r.Image).Ok());
+  EXPECT_TRUE(AuditImage(r.Image).Ok());
 }
 
 TEST(ProjectImage, ExtendedFormAppendsTheScheduleAndRefusesLongCycles) {
@@ -208,7 +208,7 @@ TEST(ProjectImage, ExtendedFormAppendsTheScheduleAndRefusesLongCycles) {
   ToExtendedForm(x.project);
   const TImageBuildResult r = x.Build();
   ASSERT_TRUE(r.Ok()) << r.Error;
-  const TImageInspection in = InspectImage(r.Image);
+  const TImageAudit in = AuditImage(r.Image);
   ASSERT_TRUE(in.Ok()) << in.Problems.front();
   EXPECT_TRUE(in.Extended);
   EXPECT_EQ(in.Records[4].Extras.size(), 1u);  // one duration: the reserve cycle's
@@ -246,7 +246,7 @@ TEST(ProjectImage, LedLightSectionOfAKvqController) {
   const uint32_t green = project.TrendGroups()[0]->Output(osGreen)->Mask();
   EXPECT_EQ(std::vector<uint8_t>(r.Image.begin() + static_cast<long>(led), r.Image.begin() + static_cast<long>(led) + 15),
             (std::vector<uint8_t>{2, 7, 5, 0, static_cast<uint8_t>(green), 0, 0, 0, 7, 0, 0, 0, 0, 0, 0}));
-  EXPECT_TRUE(InspectImage(r.Image).Ok());
+  EXPECT_TRUE(AuditImage(r.Image).Ok());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "files/ImageFile.h"
-#include "files/ImageInspector.h"
+#include "files/ImageAudit.h"
 #include "tests/cml/CmlTestSupport.h"
 
 namespace zrx {
@@ -27,7 +27,7 @@ std::vector<fs::path> Templates() {
   return files;
 }
 
-TEST(ZrxImage, EveryTemplateGivesImagesTheInspectorPasses) {
+TEST(ZrxImage, EveryTemplateGivesImagesTheAuditPasses) {
   const auto templates = Templates();
   ASSERT_GE(templates.size(), 5u);
   for (const auto& project : templates) {
@@ -60,7 +60,7 @@ TEST(ZrxImage, CascadeWritesOneFilePerControllerAndRawImagesOnRequest) {
   ASSERT_TRUE(LooksLikeImage(bytes));
   EXPECT_EQ(bytes[17], 1);
   EXPECT_EQ(bytes[18], 2);
-  EXPECT_TRUE(InspectImage(bytes).Ok());
+  EXPECT_TRUE(AuditImage(bytes).Ok());
 
   r = RunProgram(Tool(), {"image", cascade.string(), "--raw", "both.bin"}, dir.Path());
   EXPECT_EQ(r.ExitCode, 2);

@@ -1,4 +1,4 @@
-#include "files/ImageInspector.h"
+#include "files/ImageAudit.h"
 
 #include <algorithm>
 #include <deque>
@@ -32,9 +32,9 @@ std::string PadRight(const std::string& text, size_t width) {
 
 bool IsBcd(uint8_t b) { return (b & 0x0F) <= 9 && (b >> 4) <= 9; }
 
-class TInspector {
+class TImageAuditor {
  public:
-  TInspector(std::span<const uint8_t> bytes, TImageInspection& out) : all_(bytes), out_(out) {}
+  TImageAuditor(std::span<const uint8_t> bytes, TImageAudit& out) : all_(bytes), out_(out) {}
 
   void Run();
 
@@ -51,8 +51,8 @@ class TInspector {
   bool Header();
   void Adaptive();
   void Chain();
-  const TInspectedRecord* ParseRecord(size_t offset, size_t from);
-  void CheckSuccessor(const TInspectedRecord& r, const char* field, uint16_t to);
+  const TAuditedRecord* ParseRecord(size_t offset, size_t from);
+  void CheckSuccessor(const TAuditedRecord& r, const char* field, uint16_t to);
   size_t Directory(size_t at);
   void Plans(size_t start);
   void Universal(size_t at);
@@ -66,24 +66,24 @@ class TInspector {
 
   std::span<const uint8_t> all_;
   std::span<const uint8_t> img_;
-  TImageInspection& out_;
+  TImageAudit& out_;
   TImageHeaderLayout layout_;
   uint8_t stepSize_ = kStepRecordSize;
   size_t n_ = 0;
   int cycles_ = -1;
-  std::map<size_t, TInspectedRecord> records_;
+  std::map<size_t, TAuditedRecord> records_;
   std::set<size_t> badOffsets_;
   std::set<size_t> directoryEntries_;
   size_t chainEnd_ = 0;
 };
 
-uint16_t TInspector::Field16(TImageHeaderField field) const {
+uint16_t TImageAuditor::Field16(TImageHeaderField field) const {
   const auto* info = layout_.Find(field);
   if (!info) return 0;
   return ByteReader(img_).U16At(info->Offset);
 }
 
-bool TInspector::SumOk(size_t at, size_t count, const char* what) {
+bool TImageAuditor::SumOk(size_t at, size_t count, const char* what) {
   ByteReader r(img_);
   const uint16_t stored = r.U16At(at + count);
   const uint16_t sum = ByteSum16(Slice(img_, at, count));
@@ -94,7 +94,7 @@ bool TInspector::SumOk(size_t at, size_t count, const char* what) {
   return true;
 }
 
-bool TInspector::Header() {
+bool TImageAuditor::Header() {
   if (all_.size() < hdr::BaseSize) {
     Problem("Данных (%zu байт) меньше, чем занимает заголовок образа", all_.size());
     return false;
@@ -165,7 +165,7 @@ bool TInspector::Header() {
 }
 
 // The adaptive-control section, when present, lies between the header and the start record.
-void TInspector::Adaptive() {
+void TImageAuditor::Adaptive() {
   ByteReader r(img_);
   const size_t start = r.U16At(hdr::StartRecord);
   const size_t h = out_.HeaderSize;
@@ -203,17 +203,17 @@ void TInspector::Adaptive() {
   }
 }
 
-const TInspectedRecord* TInspector::ParseRecord(size_t offset, size_t from) {
+const TAuditedRecord* TImageAuditor::ParseRecord(size_t offset, size_t from) {
   if (auto it = records_.find(offset); it != records_.end()) return &it->second;
   if (badOffsets_.count(offset)) return nullptr;
-  auto bad = [&](const std::string& why) -> const TInspectedRecord* {
+  auto bad = [&](const std::string& why) -> const TAuditedRecord* {
     badOffsets_.insert(offset);
     Problem("Запись @%zu (переход из @%zu): %s", offset, from, why.c_str());
     return nullptr;
   };
   if (offset < out_.HeaderSize || offset + stepSize_ > n_ - 2) return bad("вне области записей");
   ByteReader r(img_);
-  TInspectedRecord rec;
+  TAuditedRecord rec;
   rec.Offset = offset;
   rec.Size = r.U8At(offset + rec::Size);
   rec.Kind = r.U8At(offset + rec::Kind);
@@ -246,7 +246,7 @@ const TInspectedRecord* TInspector::ParseRecord(size_t offset, size_t from) {
   return &records_.emplace(offset, std::move(rec)).first->second;
 }
 
-void TInspector::CheckSuccessor(const TInspectedRecord& r, const char* field, uint16_t to) {
+void TImageAuditor::CheckSuccessor(const TAuditedRecord& r, const char* field, uint16_t to) {
   if (to == kNoOffset) return;
   if (to >= n_) {
     Problem("Запись @%zu: %s = %u вне образа", r.Offset, field, to);
@@ -255,7 +255,7 @@ void TInspector::CheckSuccessor(const TInspectedRecord& r, const char* field, ui
   ParseRecord(to, r.Offset);
 }
 
-void TInspector::Chain() {
+void TImageAuditor::Chain() {
   ByteReader r(img_);
   const size_t start = r.U16At(hdr::StartRecord);
   std::deque<size_t> queue;
@@ -268,7 +268,7 @@ void TInspector::Chain() {
     const size_t at = queue.front();
     queue.pop_front();
     if (!done.insert(at).second) continue;
-    const TInspectedRecord rec = records_.at(at);
+    const TAuditedRecord rec = records_.at(at);
     const std::pair<const char*, uint16_t> successors[] = {
         {"Next", rec.Next}, {"AltNext", rec.AltNext}, {"Call1Next", rec.Call1Next}, {"Call2Next", rec.Call2Next}};
     for (const auto& [field, to] : successors) {
@@ -323,7 +323,7 @@ void TInspector::Chain() {
 }
 
 // Returns where the directory ends.
-size_t TInspector::Directory(size_t at) {
+size_t TImageAuditor::Directory(size_t at) {
   ByteReader r(img_);
   const size_t count = r.U8At(at);
   const size_t entry = out_.Call2 ? kDirectoryEntrySizeCall2 : kDirectoryEntrySize;
@@ -357,7 +357,7 @@ size_t TInspector::Directory(size_t at) {
   return at + 1 + count * entry;
 }
 
-void TInspector::Plans(size_t start) {
+void TImageAuditor::Plans(size_t start) {
   ByteReader r(img_);
   const size_t year = r.U16At(hdr::YearPlan);
   if (year < start || year >= n_ - 2) {
@@ -433,7 +433,7 @@ void TInspector::Plans(size_t start) {
     if (!weeks.count(at) && !days.count(at)) Line("Запись планов @%zu не используется", at);
 }
 
-void TInspector::Universal(size_t at) {
+void TImageAuditor::Universal(size_t at) {
   ByteReader r(img_);
   if (at + kUniversalTableSize > n_ - 2) throw EReadError("universal");
   int filled = 0;
@@ -446,7 +446,7 @@ void TInspector::Universal(size_t at) {
   Line("Универсальные промтакты @%zu: заполнено каналов %d из 32", at, filled);
 }
 
-void TInspector::Smart(size_t atA, size_t atB) {
+void TImageAuditor::Smart(size_t atA, size_t atB) {
   ByteReader r(img_);
   const size_t sizeA = r.U8At(atA), nA = r.U8At(atA + 2);
   if (sizeA != 5 * nA + 5 || r.U8At(atA + 1) != 1 || atA + sizeA > n_ - 2)
@@ -462,7 +462,7 @@ void TInspector::Smart(size_t atA, size_t atB) {
   Line("\"Умные\" светофоры: таблица A @%zu, таблица B @%zu, направлений %zu", atA, atB, nA);
 }
 
-void TInspector::Dmq(size_t at) {
+void TImageAuditor::Dmq(size_t at) {
   ByteReader r(img_);
   const size_t size = r.U8At(at), blocks = r.U8At(at + 1);
   if (size < 2 * blocks + 4 || at + size > n_ - 2) {
@@ -497,7 +497,7 @@ void TInspector::Dmq(size_t at) {
   }
 }
 
-void TInspector::LedLight(size_t at) {
+void TImageAuditor::LedLight(size_t at) {
   ByteReader r(img_);
   const size_t count = r.U8At(at);
   if (at + 1 + 7 * count > n_ - 2) {
@@ -512,7 +512,7 @@ void TInspector::LedLight(size_t at) {
   }
 }
 
-void TInspector::ScheduleBlock(size_t at) {
+void TImageAuditor::ScheduleBlock(size_t at) {
   ByteReader r(all_);
   const size_t size = r.U16At(at);
   const auto block = Slice(all_, at, size);
@@ -548,7 +548,7 @@ void TInspector::ScheduleBlock(size_t at) {
   }
 }
 
-void TInspector::Tail() {
+void TImageAuditor::Tail() {
   if (all_.size() <= n_) {
     Line("Выравнивание отсутствует");
     return;
@@ -577,7 +577,7 @@ void TInspector::Tail() {
     Line("Выравнивание отсутствует (за образом %zu байт)", all_.size() - n_);
 }
 
-void TInspector::Run() {
+void TImageAuditor::Run() {
   try {
     if (!Header()) return;
   } catch (const EReadError&) {
@@ -609,9 +609,9 @@ void TInspector::Run() {
 
 }  // namespace
 
-TImageInspection InspectImage(std::span<const uint8_t> image) {
-  TImageInspection out;
-  TInspector(image, out).Run();
+TImageAudit AuditImage(std::span<const uint8_t> image) {
+  TImageAudit out;
+  TImageAuditor(image, out).Run();
   return out;
 }
 

@@ -11,7 +11,7 @@
 
 namespace zrx {
 
-struct TInspectedRecord {
+struct TAuditedRecord {
   size_t Offset = 0;
   uint8_t Size = 0;
   uint8_t Kind = 0;  // byte 1 as stored
@@ -25,13 +25,13 @@ struct TInspectedRecord {
   uint16_t Next = 0xFFFF, AltNext = 0xFFFF, Call1Next = 0xFFFF, Call2Next = 0xFFFF;
 };
 
-struct TImageInspection {
+struct TImageAudit {
   uint8_t HeaderSize = 0;
   size_t ImageSize = 0;  // N from the header
   bool Call2 = false;    // "ZRx": records carry Call2Next
   bool Extended = false; // a schedule block follows the image
   // Records reached from the start record, in offset order.
-  std::vector<TInspectedRecord> Records;
+  std::vector<TAuditedRecord> Records;
   // The printed structure and what is wrong with it.
   std::vector<std::string> Lines;
   std::vector<std::string> Problems;
@@ -39,8 +39,8 @@ struct TImageInspection {
   bool Ok() const { return Problems.empty(); }
 };
 
-// Inspects a plain image (as restored from a file, possibly followed by padding, the schedule
+// Audits a plain image (as restored from a file, possibly followed by padding, the schedule
 // block and file filler).
-TImageInspection InspectImage(std::span<const uint8_t> image);
+TImageAudit AuditImage(std::span<const uint8_t> image);
 
 }  // namespace zrx

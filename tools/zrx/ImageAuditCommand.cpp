@@ -3,7 +3,7 @@
 #include <string>
 
 #include "files/ImageFile.h"
-#include "files/ImageInspector.h"
+#include "files/ImageAudit.h"
 #include "tools/zrx/Command.h"
 
 namespace zrx::tool {
@@ -32,14 +32,14 @@ int Run(const TArgs& args, TOutput& io) {
   }
   io.Out << "Файл " << args[0] << ": " << bytes.size() << " байт, "
          << (decoded.Rotated ? "образ повёрнут на 1024 байта" : "простой образ") << "\n";
-  const TImageInspection inspection = InspectImage(decoded.Image);
-  for (const auto& line : inspection.Lines) io.Out << line << "\n";
-  if (inspection.Ok()) {
+  const TImageAudit audit = AuditImage(decoded.Image);
+  for (const auto& line : audit.Lines) io.Out << line << "\n";
+  if (audit.Ok()) {
     io.Out << "Проверка: ошибок нет\n";
     return kExitOk;
   }
-  for (const auto& problem : inspection.Problems) io.Err << "ошибка: " << problem << "\n";
-  io.Out << "Проверка: ошибок " << inspection.Problems.size() << "\n";
+  for (const auto& problem : audit.Problems) io.Err << "ошибка: " << problem << "\n";
+  io.Out << "Проверка: ошибок " << audit.Problems.size() << "\n";
   return kExitFailure;
 }
 

@@ -1,12 +1,12 @@
-// The inspector on damaged images: each fault below is made alone (every other checksum
-// repaired), so the test shows the inspector finds that fault and not a side effect of it.
+// The audit on damaged images: each fault below is made alone (every other checksum
+// repaired), so the test shows the audit finds that fault and not a side effect of it.
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "files/ImageBuilder.h"
-#include "files/ImageInspector.h"
+#include "files/ImageAudit.h"
 #include "model/ByteStream.h"
 #include "model/Checksums.h"
 #include "model/ProjectOptions.h"
@@ -37,7 +37,7 @@ void Resum(std::vector<uint8_t>& b, size_t at) {
   Put16(b, n - 2, ByteSum16(std::span<const uint8_t>(b).first(n - 2)));
 }
 
-bool Mentions(const TImageInspection& in, const std::string& text) {
+bool Mentions(const TImageAudit& in, const std::string& text) {
   for (const auto& p : in.Problems)
     if (p.find(text) != std::string::npos) return true;
   return false;
@@ -45,36 +45,36 @@ bool Mentions(const TImageInspection& in, const std::string& text) {
 
 struct Fault {
   const char* name;
-  void (*damage)(std::vector<uint8_t>&, const TImageInspection&);
+  void (*damage)(std::vector<uint8_t>&, const TImageAudit&);
   const char* expected;
 };
 
 const Fault kFaults[] = {
     {"record checksum",
-     [](std::vector<uint8_t>& b, const TImageInspection& in) {
+     [](std::vector<uint8_t>& b, const TImageAudit& in) {
        b[in.Records[5].Offset + 16] ^= 0x01;  // the duration of phase 1
        const size_t n = ByteReader(b).U16At(5);
        Put16(b, n - 2, ByteSum16(std::span<const uint8_t>(b).first(n - 2)));
      },
      "Запись @"},
-    {"image checksum", [](std::vector<uint8_t>& b, const TImageInspection&) { b[ByteReader(b).U16At(5) - 1] ^= 0x10; },
+    {"image checksum", [](std::vector<uint8_t>& b, const TImageAudit&) { b[ByteReader(b).U16At(5) - 1] ^= 0x10; },
      "Контрольная сумма образа"},
     {"successor outside the image",
-     [](std::vector<uint8_t>& b, const TImageInspection& in) {
+     [](std::vector<uint8_t>& b, const TImageAudit& in) {
        const size_t at = in.Records[6].Offset;
        Put16(b, at + 12, static_cast<uint16_t>(ByteReader(b).U16At(5) + 3));
        Resum(b, at);
      },
      "вне образа"},
     {"successor into the middle of a record",
-     [](std::vector<uint8_t>& b, const TImageInspection& in) {
+     [](std::vector<uint8_t>& b, const TImageAudit& in) {
        const size_t at = in.Records[6].Offset;
        Put16(b, at + 14, static_cast<uint16_t>(in.Records[7].Offset + 2));
        Resum(b, at);
      },
      "переход из @"},
     {"phase records no longer reached",
-     [](std::vector<uint8_t>& b, const TImageInspection& in) {
+     [](std::vector<uint8_t>& b, const TImageAudit& in) {
        // Phase 1's step jumps straight to phase 3: phase 2 and its steps drop out of the chain.
        const size_t at = in.Records[6].Offset;
        const uint16_t p3 = static_cast<uint16_t>(in.Records[10].Offset);
@@ -83,7 +83,7 @@ const Fault kFaults[] = {
      },
      "не достижимы"},
     {"header phase count",
-     [](std::vector<uint8_t>& b, const TImageInspection&) {
+     [](std::vector<uint8_t>& b, const TImageAudit&) {
        b[15] = 6;
        Put16(b, b[0] - 2, ByteSum16(std::span<const uint8_t>(b).first(b[0] - 2u)));
        const size_t n = ByteReader(b).U16At(5);
@@ -91,7 +91,7 @@ const Fault kFaults[] = {
      },
      "Число фаз"},
     {"week plan reference",
-     [](std::vector<uint8_t>& b, const TImageInspection&) {
+     [](std::vector<uint8_t>& b, const TImageAudit&) {
        const size_t year = ByteReader(b).U16At(7);
        const size_t week = year - 6;
        Put16(b, week + 2, static_cast<uint16_t>(ByteReader(b).U16At(week + 2) + 1));
@@ -99,34 +99,34 @@ const Fault kFaults[] = {
      },
      "не ведёт к суточному плану"},
     {"image size beyond the data",
-     [](std::vector<uint8_t>& b, const TImageInspection&) { b.resize(b.size() / 2); }, "вне данных"},
+     [](std::vector<uint8_t>& b, const TImageAudit&) { b.resize(b.size() / 2); }, "вне данных"},
 };
 
-TEST(ImageInspector, AcceptsTheBuilderImages) {
-  const TImageInspection in = InspectImage(CallImage());
+TEST(ImageAudit, AcceptsTheBuilderImages) {
+  const TImageAudit in = AuditImage(CallImage());
   EXPECT_TRUE(in.Ok()) << in.Problems.front();
   EXPECT_EQ(in.Records.size(), 20u);
   EXPECT_TRUE(in.Call2);
   EXPECT_FALSE(in.Lines.empty());
 }
 
-TEST(ImageInspector, FindsEachFaultAlone) {
+TEST(ImageAudit, FindsEachFaultAlone) {
   const auto good = CallImage();
-  const TImageInspection base = InspectImage(good);
+  const TImageAudit base = AuditImage(good);
   ASSERT_EQ(base.Records.size(), 20u);
   for (const auto& fault : kFaults) {
     auto bad = good;
     fault.damage(bad, base);
-    const TImageInspection in = InspectImage(bad);
+    const TImageAudit in = AuditImage(bad);
     EXPECT_FALSE(in.Ok()) << fault.name;
     EXPECT_TRUE(Mentions(in, fault.expected)) << fault.name << ": " << (in.Problems.empty() ? "" : in.Problems.front());
   }
 }
 
-// Builder and inspector are written independently; on contents of every shape (calls or not,
-// quick transitions, skipped steps, directories, several cycles) the inspector must find the
+// Builder and audit are written independently; on contents of every shape (calls or not,
+// quick transitions, skipped steps, directories, several cycles) the audit must find the
 // chain complete and every record the content asked for.
-TEST(ImageInspector, AgreesWithTheBuilderOnRandomContents) {
+TEST(ImageAudit, AgreesWithTheBuilderOnRandomContents) {
   std::mt19937 rng(7);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   for (int round = 0; round < 300; ++round) {
@@ -169,18 +169,18 @@ TEST(ImageInspector, AgreesWithTheBuilderOnRandomContents) {
     }
     const TImageBuildResult r = CompileImage(c);
     ASSERT_TRUE(r.Ok()) << r.Error;
-    const TImageInspection in = InspectImage(r.Image);
+    const TImageAudit in = AuditImage(r.Image);
     ASSERT_TRUE(in.Ok()) << "round " << round << ": " << in.Problems.front();
     EXPECT_EQ(in.Records.size(), expected) << "round " << round;
   }
 }
 
-TEST(ImageInspector, SurvivesEveryTruncation) {
+TEST(ImageAudit, SurvivesEveryTruncation) {
   const auto good = CallImage();
   // Cutting into the padding is fine; cutting into the image proper is not.
   const size_t size = ByteReader(good).U16At(5);
   for (size_t n = 0; n < size; ++n) {
-    const TImageInspection in = InspectImage(std::span<const uint8_t>(good).first(n));
+    const TImageAudit in = AuditImage(std::span<const uint8_t>(good).first(n));
     EXPECT_FALSE(in.Ok()) << n;
   }
 }
