@@ -1,6 +1,6 @@
 #pragma once
-// Shared helpers of the link tests: the Qt application, waiting on the event loop, a test
-// task, and the emulator on a pseudo-terminal.
+// Shared helpers of the link tests: a test task and the emulator on a pseudo-terminal (the
+// Qt application and waiting on its event loop come from tests/support).
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,15 +10,11 @@
 
 #include "link/ProgTask.h"
 #include "link/TaskCollector.h"
+#include "tests/support/EventLoop.h"
 #include "tools/emu/EmuDevice.h"
 #include "tools/emu/EmuPty.h"
 
 namespace zrx::test {
-
-// Runs the event loop until pred holds or timeoutMs passes; returns pred().
-bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
-// Runs the event loop for this long.
-void Spin(int ms);
 
 // Collects the collector's log lines.
 struct TLogSink {

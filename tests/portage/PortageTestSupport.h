@@ -7,13 +7,12 @@
 #include <memory>
 
 #include "portage/core/ProgSession.h"
+#include "tests/support/EventLoop.h"
 #include "tools/emu/EmuController.h"
 #include "tools/emu/EmuDevice.h"
 #include "tools/emu/EmuLine.h"
 
 namespace zrx::test {
-
-bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 10000);
 
 enum class TWire { Tcp, Pty };
 

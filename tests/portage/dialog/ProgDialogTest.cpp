@@ -14,21 +14,6 @@
 namespace zrx {
 namespace {
 
-class TGuiEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "zrx_portage_dialog_tests";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] auto* const kEnv = ::testing::AddGlobalTestEnvironment(new TGuiEnvironment);
-
 void CtrlS(QWidget& w) {
   QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
   QCoreApplication::sendEvent(&w, &press);
