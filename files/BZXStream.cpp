@@ -33,7 +33,8 @@ struct DecompressEnd {
 
 void WriteHeads(std::vector<uint8_t>& c, uint32_t compressed, uint32_t uncompressed) {
   ByteWriter w;
-  w.Bytes({reinterpret_cast<const uint8_t*>(kBZXMagic), 4});
+  // Byte by byte: a range insert into the still empty buffer draws a false GCC 12 overflow warning.
+  for (size_t i = 0; i < 4; ++i) w.U8(static_cast<uint8_t>(kBZXMagic[i]));
   w.U32(1);
   w.U32(static_cast<uint32_t>(kBZXHeadSize + kBZXBlockHeadSize) + compressed);
   w.U32(uncompressed);

@@ -34,7 +34,7 @@ struct Direction {
   uint8_t Kind = 0;  // kind of the first trend
   std::array<std::array<uint8_t, 2>, 7> Slots{{{255, 255}, {255, 255}, {255, 255}, {255, 255},
                                                {255, 255}, {255, 255}, {255, 255}}};
-  std::vector<Trend> Trends;  // listed trends only
+  std::vector<Trend> Trends{};  // listed trends only
 };
 
 struct StateEntry {

@@ -103,7 +103,9 @@ TEST(TaskCollector, TaskWithoutProgressFailsAfterItsAttemptLimit) {
   TTaskState last = tsQueued;
   rig.collector.AddTask(std::move(task), [&](TProgTask& x, TTaskState s, QString&) {
     last = s;
-    if (s == tsFailed) EXPECT_EQ(static_cast<TFnTask&>(x).calls, 4);  // the fourth frame is one too many
+    if (s == tsFailed) {
+      EXPECT_EQ(static_cast<TFnTask&>(x).calls, 4);  // the fourth frame is one too many
+    }
   });
   ASSERT_TRUE(WaitFor([&] { return last == tsFailed; }));
   EXPECT_TRUE(rig.log.lines.contains(QStringLiteral("Ошибка: Истекло количество попыток выполнить команду (чтение)")));
