@@ -77,5 +77,62 @@ TEST_F(AtomicFile, TargetThatIsAFolderIsNotDestroyed) {
   EXPECT_EQ(EntryCount(), 1u);
 }
 
+// A save through a symbolic link replaces the file it names and leaves the link a link; the
+// temporary file sits beside the real file, never beside the link.
+TEST_F(AtomicFile, LinksAreFollowedToTheFileTheyName) {
+  struct Case {
+    const char* what;
+    fs::path link;     // inside dir_
+    fs::path pointTo;  // what the link holds
+    fs::path real;     // the file that must receive the bytes, inside dir_
+    bool existing;
+  } cases[] = {
+      {"link to a file", "p.zrx", "", "real.zrx", true},
+      {"relative link from another folder", "a/p.zrx", "../b/real.zrx", "b/real.zrx", true},
+      {"dangling link", "p.zrx", "", "new.zrx", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / c.link.parent_path());
+    fs::create_directories(dir_ / c.real.parent_path());
+    const fs::path real = dir_ / c.real, link = dir_ / c.link;
+    if (c.existing) WriteFileAtomically(real, Bytes{1});
+    fs::create_symlink(c.pointTo.empty() ? real : c.pointTo, link);
+
+    EXPECT_EQ(fs::path(ResolveSaveTarget(link)).lexically_normal(), real.lexically_normal());
+    WriteFileAtomically(link, Bytes{7, 7});
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(real), (Bytes{7, 7}));
+    EXPECT_EQ(Read(link), (Bytes{7, 7}));
+    const auto files = [](const fs::path& d) { return std::distance(fs::directory_iterator(d), {}); };
+    // Nothing but the link and the file: no temporary file left in either folder.
+    EXPECT_EQ(files(link.parent_path()) + (link.parent_path() == real.parent_path() ? 0 : files(real.parent_path())),
+              2);
+  }
+}
+
+TEST_F(AtomicFile, LoopOfLinksIsReportedAndWritesNothing) {
+  fs::create_symlink(dir_ / "b", dir_ / "a");
+  fs::create_symlink(dir_ / "a", dir_ / "b");
+  EXPECT_THROW(WriteFileAtomically(dir_ / "a", Bytes{1}), EFileWriteError);
+  EXPECT_EQ(EntryCount(), 2u);
+}
+
+TEST_F(AtomicFile, NewFilesFollowTheUmaskUnlessTheyAreOwnerOnly) {
+  constexpr auto rw = fs::perms::owner_read | fs::perms::owner_write;
+  const mode_t oldMask = ::umask(027);
+  WriteFileAtomically(dir_ / "shared", Bytes{1});
+  ::umask(0);
+  WriteFileAtomically(dir_ / "secret", Bytes{1}, TFileAccess::OwnerOnly);
+  // A readable file that comes to hold a secret loses group and other access.
+  WriteFileAtomically(dir_ / "shared2", Bytes{1});
+  WriteFileAtomically(dir_ / "shared2", Bytes{2}, TFileAccess::OwnerOnly);
+  ::umask(oldMask);
+  EXPECT_EQ(fs::status(dir_ / "shared").permissions(), rw | fs::perms::group_read);
+  EXPECT_EQ(fs::status(dir_ / "secret").permissions(), rw);
+  EXPECT_EQ(fs::status(dir_ / "shared2").permissions(), rw);
+}
+
 }  // namespace
 }  // namespace zrx
