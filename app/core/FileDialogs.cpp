@@ -1,5 +1,9 @@
 #include "app/core/FileDialogs.h"
 
+#include "files/ProjectFile.h"
+
+#include <QFile>
+
 namespace zrx {
 namespace {
 
@@ -8,6 +12,11 @@ SaveAsRule Rule(const char* filter, const char* suffix, QString name) {
 }
 
 }  // namespace
+
+QString SaveAsTarget(const QString& chosen, TDeviceKind kind) {
+  if (!IsControllerKind(kind)) return chosen;
+  return QFile::decodeName(ProjectFileName(QFile::encodeName(chosen).toStdString()).c_str());
+}
 
 QString CleanFileName(const QString& name) {
   QString out;

@@ -24,6 +24,11 @@ struct SaveAsInput {
 // Nothing for the kinds without a project file.
 std::optional<SaveAsRule> SaveAsFor(const SaveAsInput& in);
 
+// The file Save As writes for the name the dialog returned: a traffic-controller project gets
+// ".zrx" unless the name already ends with it (in any case), as the project writer names its
+// files; other kinds keep the name.
+QString SaveAsTarget(const QString& chosen, TDeviceKind kind);
+
 // Drops the characters a file name cannot hold: \ / : * ? " < > |
 QString CleanFileName(const QString& name);
 

@@ -7,12 +7,12 @@
 #include "app/core/ProjectSession.h"
 #include "app/core/SaveQuestion.h"
 #include "app/core/UserDialogs.h"
+#include "files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcFiles, "zrx.app.files")
 
@@ -20,6 +20,11 @@ namespace zrx {
 namespace {
 
 QString NotFound(const QString& path) { return QStringLiteral("Файл не найден:\n%1").arg(path); }
+
+bool SameFile(const QString& a, const QString& b) {
+  const QString canonical = QFileInfo(a).canonicalFilePath();
+  return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
 
 }  // namespace
 
@@ -100,8 +105,15 @@ bool ProjectFiles::saveAs() {
   request.suffix = rule->suffix;
   request.directory = saved ? QFileInfo(session_.filePath()).absolutePath() : settings_.fileDir;
   request.fileName = saved ? session_.filePath() : rule->suggestedName;
-  const QString path = dialogs_.saveFile(request);
-  return !path.isEmpty() && saveTo(path);
+  const QString chosen = dialogs_.saveFile(request);
+  if (chosen.isEmpty()) return false;
+  // The dialog asked about nothing: the name it returns may still get its extension, so the
+  // question is about the file really written.
+  const QString path = SaveAsTarget(chosen, session_.kind());
+  if (QFileInfo::exists(path) && !SameFile(path, session_.filePath()) &&
+      !dialogs_.askYesNo(QStringLiteral("Файл «%1» уже существует.\nЗаменить его?").arg(path)))
+    return false;
+  return saveTo(path);
 }
 
 bool ProjectFiles::saveTo(const QString& path) {
@@ -112,10 +124,16 @@ bool ProjectFiles::saveTo(const QString& path) {
   }
   QString error;
   const QByteArray bytes = writer->save(session_, error);
-  // Written beside the target and renamed over it, so a failure leaves the old file whole.
-  QSaveFile file(path);
-  if (error.isEmpty() && (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()))
-    error = file.errorString();
+  // Written beside the target (the file a link names) and renamed over it, so a failure
+  // leaves the old file whole.
+  if (error.isEmpty()) {
+    try {
+      WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                          std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
+    } catch (const EFileWriteError& e) {
+      error = QString::fromStdString(e.Reason());
+    }
+  }
   if (!error.isEmpty()) {
     dialogs_.error(QStringLiteral("Невозможно сохранить файл \"%1\":\n%2").arg(path, error));
     return false;

@@ -47,7 +47,8 @@ class UserDialogs {
 
   // Empty result: cancelled.
   virtual QString openFile(const FileRequest& request) = 0;
-  // Asks before replacing an existing file; the result carries the suffix.
+  // The result carries the suffix. Asks nothing about replacing a file: the caller asks about
+  // the file it really writes, which may differ from the name typed.
   virtual QString saveFile(const FileRequest& request) = 0;
   virtual QString chooseFolder(const QString& title, const QString& start) = 0;
   virtual AssociationAnswer askAssociation(bool checkAtStart) = 0;

@@ -50,9 +50,10 @@ QString QtUserDialogs::saveFile(const FileRequest& r) {
   QFileDialog dialog(parent_, r.title, r.directory, r.filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // The dialog adds the suffix before it asks about replacing a file, so the question is
-  // asked about the file that will really be written.
   dialog.setDefaultSuffix(r.suffix);
+  // A desktop's own dialog would ask about the name as typed, before the suffix is added;
+  // the window asks about the file it really writes instead.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }

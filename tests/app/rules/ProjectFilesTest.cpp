@@ -7,8 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace zrx {
 namespace {
@@ -152,6 +156,65 @@ TEST_F(ProjectFilesTest, SaveAsSuggestsTheCleanedNameAndSavesUnderTheChosenOne) 
   EXPECT_EQ(settings.recent.paths(), QStringList{target});
 }
 
+// The dialog's own question (if any) was about the name as typed; the window asks about the
+// file it really writes, unless that is the project's own file.
+TEST_F(ProjectFilesTest, SaveAsAsksBeforeReplacingTheFileReallyWritten) {
+  struct Case {
+    const char* chosen;
+    std::vector<Answer> answers;
+    const char* asked;    // the file asked about, "" when no question
+    const char* written;  // "" when nothing is written
+  };
+  const Case cases[] = {
+      {"other", {Answer::No}, "other.zrx", ""},
+      {"other", {Answer::Yes}, "other.zrx", "other.zrx"},
+      {"other.ZRX", {Answer::No}, "other.ZRX", ""},
+      {"current", {}, "", "current.zrx"},
+      {"fresh", {}, "", "fresh.zrx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    const QString other = file("other.zrx", "other"), otherUpper = file("other.ZRX", "OTHER");
+    const QString current = file("current.zrx", "current");
+    QFile::remove(dir.filePath("fresh.zrx"));
+    session.setFilePath(current);
+    edit("Новое");
+    session.setModified();
+    dialogs.shown.clear();
+    dialogs.answers.assign(c.answers.begin(), c.answers.end());
+    dialogs.savePaths.push_back(dir.filePath(c.chosen));
+    EXPECT_EQ(files.saveAs(), *c.written != 0);
+    if (*c.asked) {
+      ASSERT_EQ(dialogs.shown.size(), 1u);
+      EXPECT_EQ(dialogs.shown[0].text,
+                QStringLiteral("Файл «%1» уже существует.\nЗаменить его?").arg(dir.filePath(c.asked)));
+    } else {
+      EXPECT_TRUE(dialogs.shown.empty());
+    }
+    if (*c.written) {
+      EXPECT_EQ(session.filePath(), dir.filePath(c.written));
+      EXPECT_EQ(contents(dir.filePath(c.written)), QByteArray("\x80\x01\0\0ZRX\x0f", 8) + "Новое");
+    } else {
+      EXPECT_EQ(contents(other), "other");
+      EXPECT_EQ(contents(otherUpper), "OTHER");
+      EXPECT_EQ(session.filePath(), current);
+      EXPECT_TRUE(session.modified());
+    }
+  }
+}
+
+TEST_F(ProjectFilesTest, SaveThroughALinkReplacesTheFileItNames) {
+  const QString real = file("real.zrx", "old");
+  const QString link = dir.filePath("link.zrx");
+  ASSERT_TRUE(QFile::link(real, link));
+  session.setFilePath(link);
+  edit("Через ссылку");
+  ASSERT_TRUE(files.save());
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(contents(real), QByteArray("\x80\x01\0\0ZRX\x0f", 8) + "Через ссылку");
+  EXPECT_EQ(session.filePath(), link);
+}
+
 TEST_F(ProjectFilesTest, NothingWrittenKeepsTheChanges) {
   // Cancelled dialog, failing writer, a kind without writer, a folder that cannot be written.
   edit("A");
@@ -163,6 +226,8 @@ TEST_F(ProjectFilesTest, NothingWrittenKeepsTheChanges) {
   format->failSave.clear();
   dialogs.savePaths.push_back(dir.filePath("no/such/folder/x.zrx"));
   EXPECT_FALSE(files.saveAs());
+  EXPECT_EQ(dialogs.lastText(), QStringLiteral("Невозможно сохранить файл \"%1\":\n%2.")
+                                    .arg(dir.filePath("no/such/folder/x.zrx"), QString::fromUtf8(std::strerror(ENOENT))));
   EXPECT_TRUE(session.modified());
   EXPECT_TRUE(session.filePath().isEmpty());
   EXPECT_TRUE(settings.recent.paths().isEmpty());
