@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "files/ProjectFileText.h"
 #include "model/Controller.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
@@ -12,6 +13,8 @@ namespace zrx {
 namespace {
 
 constexpr uint8_t kNoOutput = 255;
+// The city's length is one byte.
+static_assert(MaxDmqCityLength <= 255);
 
 uint8_t OutputIndexByte(const TControllerOutput* output) {
   if (!output) return kNoOutput;
@@ -68,8 +71,7 @@ void WriteDmqSection(ByteWriter& w, const TDMQSettings& s, int id) {
     WriteBlockTable(w, s, [](const TDMQBlock& block, int i) { return OutputIndexByte(block.Output(i)); });
 
   if (id != DmqModelId10) {
-    std::string city = Utf8ToCp1251(s.City()).bytes;
-    if (city.size() > 255) city.resize(255);
+    const std::string city = ProjectFileText(TTextField::City, s.City(), "город в настройках DMQ");
     w.PutU32At(cityField, FileOffset(w.Size()));
     w.PutU8At(cityField + 4, static_cast<uint8_t>(city.size()));
     w.Raw(city);

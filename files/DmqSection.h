@@ -17,7 +17,8 @@ namespace zrx {
 
 class TController;
 
-// Appends the section for a model of the KVQ family; throws EModelError for another ID.
+// Appends the section for a model of the KVQ family; throws EModelError for another ID and
+// EProjectSaveError for a city the file cannot hold as typed.
 // Output indexes are positions among their controller's outputs.
 void WriteDmqSection(ByteWriter& file, const TDMQSettings& settings, int internalId);
 

@@ -24,7 +24,8 @@ class TProject;
 
 constexpr std::string_view ProjectFileExtension = ".zrx";
 
-// A project that cannot be written (a list too long for the format, a file-system failure).
+// A project that cannot be written (a list too long for the format, a text its field cannot
+// hold as typed).
 class EProjectSaveError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

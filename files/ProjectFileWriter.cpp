@@ -11,9 +11,9 @@
 #include "files/AtomicFile.h"
 #include "files/DmqSection.h"
 #include "files/ProjectFileLayout.h"
+#include "files/ProjectFileText.h"
 #include "model/ByteStream.h"
 #include "model/Checksums.h"
-#include "model/Cp1251.h"
 #include "model/Project.h"
 #include "model/StrFormat.h"
 #include "model/WorkCycleOps.h"
@@ -26,14 +26,11 @@ using namespace projectfile;
 
 constexpr uint8_t NoIndex = 255;
 
-std::string NameBytes(const std::string& utf8, size_t size) {
-  std::string bytes = Utf8ToCp1251(utf8).bytes;
-  if (bytes.size() > size) bytes.resize(size);
-  return bytes;
-}
+static_assert(NameFieldSize == MaxStoredNameLength);
 
-void WriteName(ByteWriter& w, const std::string& utf8) {
-  const std::string bytes = NameBytes(utf8, NameFieldSize);
+// A name field: the text, then zero bytes up to the field's size.
+void WriteName(ByteWriter& w, TTextField field, const std::string& utf8, const std::string& what) {
+  const std::string bytes = ProjectFileText(field, utf8, what);
   w.Raw(bytes);
   w.Fill(NameFieldSize - bytes.size());
 }
@@ -145,7 +142,7 @@ std::vector<uint8_t> TWriter::Write() {
   h_.Signature = {'Z', 'R', 'X'};
   h_.Set(F::FormatVersion, CurrentFormatVersion);
   h_.Set(F::SystemID, project_.SystemID());
-  h_.Name = NameBytes(project_.ProjectName(), CurrentHeaderLayout[F::Name].Size);
+  h_.Name = ProjectFileText(TTextField::ProjectName, project_.ProjectName(), "название объекта");
   h_.Set(F::Options, OptionsToHeader(project_.ProjectOptions()));
   h_.Set(F::AllRedDuration, project_.AllRedDuration());
   uint32_t yellow = 0, off = 0;
@@ -182,7 +179,8 @@ void TWriter::WriteDirections() {
   Mark(F::Directions);
   const auto& groups = project_.TrendGroups();
   Count(static_cast<size_t>(groups.Count()), "число направлений");
-  for (const TTrendGroup* g : groups) {
+  for (int d = 0; d < groups.Count(); ++d) {
+    const TTrendGroup* g = groups[d];
     w_.U8(g->FirstTrend()->Kind());
     for (int slot = 0; slot < SlotCount; ++slot) {
       const TControllerOutput* out = g->Output(slot);
@@ -196,7 +194,8 @@ void TWriter::WriteDirections() {
       w_.U8(trend->RedControl() ? 1 : 0);
       w_.U8(trend->GreenControl() ? 1 : 0);
       w_.Fill(6);
-      const std::string name = NameBytes(trend->Name(), NameFieldSize);
+      const std::string name =
+          ProjectFileText(TTextField::TrendName, trend->Name(), StrFormat("название направления №%d", d + 1));
       w_.U16(static_cast<uint16_t>(name.size()));
       w_.Raw(name);
       w_.Fill(NameFieldSize - name.size());
@@ -249,7 +248,7 @@ void TWriter::WriteCycles() {
   Count(static_cast<size_t>(cycles.Count()), "число рабочих циклов");
   const TPhaseList& main = stores_.MainPhases();
   for (int c = 0; c < cycles.Count(); ++c) {
-    WriteName(w_, cycles.CycleByIndex(c)->Name());
+    WriteName(w_, TTextField::CycleName, cycles.CycleByIndex(c)->Name(), StrFormat("название цикла №%d", c + 1));
     for (const TPhase* p : main) {
       const int duration = p->Duration(c);
       if (duration < 0 || duration > 255)
@@ -303,8 +302,9 @@ void TWriter::WritePlans() {
   for (int c = 0; c < project_.WorkCycles().Count(); ++c) cycleIndex_[project_.WorkCycles().CycleByIndex(c)] = c;
   Mark(F::DayPlans);
   Count(static_cast<size_t>(plans.DayPlans().Count()), "число суточных планов");
-  for (const TDayPlan* plan : plans.DayPlans()) {
-    WriteName(w_, plan->Name());
+  for (int d = 0; d < plans.DayPlans().Count(); ++d) {
+    const TDayPlan* plan = plans.DayPlans()[d];
+    WriteName(w_, TTextField::PlanName, plan->Name(), StrFormat("название суточного плана №%d", d + 1));
     Count(static_cast<size_t>(plan->Count()), "число пунктов суточного плана");
     for (int i = 0; i < plan->Count(); ++i) {
       const TDayPlanItem* item = plan->Item(i);
@@ -314,8 +314,9 @@ void TWriter::WritePlans() {
   }
   Mark(F::WeekPlans);
   Count(static_cast<size_t>(plans.WeekPlans().Count()), "число недельных планов");
-  for (const TWeekPlan* plan : plans.WeekPlans()) {
-    WriteName(w_, plan->Name());
+  for (int k = 0; k < plans.WeekPlans().Count(); ++k) {
+    const TWeekPlan* plan = plans.WeekPlans()[k];
+    WriteName(w_, TTextField::PlanName, plan->Name(), StrFormat("название недельного плана №%d", k + 1));
     w_.U8(static_cast<uint8_t>(plan->Count()));
     for (int i = 0; i < plan->Count(); ++i) {
       w_.U8(static_cast<uint8_t>(plan->Item(i)->Weekday()));

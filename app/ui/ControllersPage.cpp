@@ -2,6 +2,7 @@
 
 #include "app/core/ProjectSession.h"
 #include "app/ui/ControllersTree.h"
+#include "app/ui/TextFieldValidator.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -23,6 +24,7 @@ ControllersPage::ControllersPage(ProjectSession& session, QWidget* parent) : QWi
   name_ = new QLineEdit(this);
   name_->setObjectName(QStringLiteral("edtProjectName"));
   name_->setMaxLength(ProjectSession::kMaxProjectNameLength);
+  name_->setValidator(new TextFieldValidator(TTextField::ProjectName, name_));
   form->addRow(QStringLiteral("Светофорный объект:"), name_);
   allRed_ = new QSpinBox(this);
   allRed_->setObjectName(QStringLiteral("intAllRedTime"));

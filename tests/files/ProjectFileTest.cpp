@@ -565,6 +565,65 @@ TEST(ProjectFile, DmqSettingsOfKvqControllersTravelWithTheProject) {
   EXPECT_EQ(BuildProjectFile(q), b);
 }
 
+// A text the file cannot hold as typed is refused with its field named, never saved with «?»
+// for a character or with its tail cut off; what fits its field comes back unchanged.
+TEST(ProjectFile, TextsAreSavedWholeOrRefusedWithTheirFieldNamed) {
+  enum class Long { Kept, Refused, CutByModel };  // what happens to 42 characters
+  struct Field {
+    const char* what;
+    Long long42;
+    void (*set)(TProject&, const std::string&);
+    std::string (*get)(const TProject&);
+  };
+  // The model keeps at most 41 characters of a direction's name (its editor takes no more),
+  // so of the 41-character fields only the names of cycles and plans can reach the file longer.
+  const Field fields[] = {
+      {"название объекта", Long::Kept, [](TProject& p, const std::string& t) { p.SetProjectName(t); },
+       [](const TProject& p) { return p.ProjectName(); }},
+      {"название направления №1", Long::CutByModel,
+       [](TProject& p, const std::string& t) { p.TrendByIndex(0)->SetName(t); },
+       [](const TProject& p) { return p.TrendByIndex(0)->Name(); }},
+      {"название цикла №1", Long::Refused,
+       [](TProject& p, const std::string& t) { p.WorkCycles().CycleByIndex(0)->SetName(t); },
+       [](const TProject& p) { return p.WorkCycles().CycleByIndex(0)->Name(); }},
+      {"название суточного плана №1", Long::Refused,
+       [](TProject& p, const std::string& t) { p.Plans().DayPlans().First()->SetName(t); },
+       [](const TProject& p) { return p.Plans().DayPlans().First()->Name(); }},
+      {"название недельного плана №1", Long::Refused,
+       [](TProject& p, const std::string& t) { p.Plans().WeekPlans().First()->SetName(t); },
+       [](const TProject& p) { return p.Plans().WeekPlans().First()->Name(); }},
+      {"город в настройках DMQ", Long::Kept, [](TProject& p, const std::string& t) { p.DmqSettings().SetCity(t); },
+       [](const TProject& p) { return p.DmqSettings().City(); }},
+  };
+  std::string long42;
+  for (int i = 0; i < 42; ++i) long42 += "ж";
+  const std::string texts[] = {"Ақтөбе", "Север → юг", "Е\u0301лки", long42};
+  for (const Field& f : fields) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(std::string(f.what) + ": " + text);
+      if (text == long42 && f.long42 == Long::CutByModel) continue;
+      TProject p;
+      p.AddController(Model(16));
+      p.AddTrendGroup(0);
+      NewCycle(p);
+      f.set(p, text);
+      if (text != long42 || f.long42 == Long::Refused) {
+        try {
+          BuildProjectFile(p);
+          ADD_FAILURE() << "saved";
+        } catch (const EProjectSaveError& e) {
+          EXPECT_NE(std::string(e.what()).find(std::string(f.what) + " «" + text + "»"), std::string::npos)
+              << e.what();
+        }
+      } else {
+        TProject q;
+        ASSERT_EQ(Load(q, BuildProjectFile(p)), "");
+        EXPECT_EQ(f.get(q), text);
+      }
+    }
+  }
+}
+
 TEST(ProjectFile, TruncatedOrCutFilesGiveATextAndACleanProject) {
   TReference ref;
   ref.project.Blocks().SchemeBackground = {'B', 'M', 1, 2};

@@ -1,0 +1,29 @@
+#include "app/core/ProjectSession.h"
+#include "app/ui/ControllersPage.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zrx {
+namespace {
+
+// The object's name takes only what its field in the project file can hold: a character
+// outside Windows-1251 is refused as it is typed or pasted, and the project never sees it.
+TEST(ProjectNameEdit, RefusesTextTheFileCannotHold) {
+  ProjectSession session;
+  ControllersPage page(session);
+  auto* edit = page.findChild<QLineEdit*>(QStringLiteral("edtProjectName"));
+  ASSERT_NE(edit, nullptr);
+  edit->clear();
+  QTest::keyClicks(edit, QStringLiteral("Ақтөбе → юг"));
+  EXPECT_EQ(edit->text(), QStringLiteral("Атбе  юг"));
+  EXPECT_EQ(session.projectName(), QStringLiteral("Атбе  юг"));
+  edit->insert(QStringLiteral("Е\u0301"));  // as a paste: refused whole
+  EXPECT_EQ(edit->text(), QStringLiteral("Атбе  юг"));
+  edit->insert(QStringLiteral(" №5"));
+  EXPECT_EQ(session.projectName(), QStringLiteral("Атбе  юг №5"));
+}
+
+}  // namespace
+}  // namespace zrx
