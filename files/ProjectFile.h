@@ -76,7 +76,7 @@ TProjectProbe ProbeProjectFile(std::span<const uint8_t> data);
 // failure the project is cleared to a new one. Never throws.
 std::string LoadProject(TProject& project, std::span<const uint8_t> data, const TProjectLoadContext& context,
                         TProjectLoadReport* report = nullptr);
-// The same from a file; a file that cannot be read gives its error text.
+// The same from a file; a file that cannot be read gives its error text and a cleared project too.
 std::string LoadProjectFile(TProject& project, const std::string& fileName, const TProjectLoadContext& context,
                             TProjectLoadReport* report = nullptr);
 

@@ -716,6 +716,21 @@ TProjectProbe ProbeProjectFile(std::span<const uint8_t> data) {
   return probe;
 }
 
+namespace {
+
+// Whatever stopped a load (a damaged or newer file, a half-read one, one that cannot be read),
+// the caller gets a clean project, never a half-read or the previous one.
+std::string Failed(TProject& project, std::string error) {
+  try {
+    project.Clear();
+    project.Blocks().Clear();
+  } catch (...) {
+  }
+  return error;
+}
+
+}  // namespace
+
 std::string LoadProject(TProject& project, std::span<const uint8_t> data, const TProjectLoadContext& context,
                         TProjectLoadReport* report) {
   TProjectLoadReport local;
@@ -723,7 +738,7 @@ std::string LoadProject(TProject& project, std::span<const uint8_t> data, const 
   out = TProjectLoadReport{};
   const TProjectProbe probe = ProbeProjectFile(data);
   out.FormatVersion = probe.Header.FormatVersion();
-  if (!probe.Error.empty()) return probe.Error;
+  if (!probe.Error.empty()) return Failed(project, probe.Error);
 
   std::string error;
   try {
@@ -736,26 +751,21 @@ std::string LoadProject(TProject& project, std::span<const uint8_t> data, const 
   } catch (...) {
     error = UnknownErrorText;
   }
-  // A half-read project is of no use to anyone: the caller gets a clean one.
-  try {
-    project.Clear();
-    project.Blocks().Clear();
-  } catch (...) {
-  }
   out.Warnings.clear();
-  return error;
+  return Failed(project, error);
 }
 
 std::string LoadProjectFile(TProject& project, const std::string& fileName, const TProjectLoadContext& context,
                             TProjectLoadReport* report) {
+  if (report) *report = TProjectLoadReport{};
   std::error_code ec;
   const auto size = std::filesystem::file_size(fileName, ec);
-  if (ec) return "Не удалось открыть файл «" + fileName + "»: " + ec.message();
-  if (size > MaxProjectFileSize) return "Файл «" + fileName + "» слишком велик для проекта.";
+  if (ec) return Failed(project, "Не удалось открыть файл «" + fileName + "»: " + ec.message());
+  if (size > MaxProjectFileSize) return Failed(project, "Файл «" + fileName + "» слишком велик для проекта.");
   std::ifstream in(fileName, std::ios::binary);
   std::vector<uint8_t> data(static_cast<size_t>(size));
   if (!in || !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size)))
-    return "Не удалось прочитать файл «" + fileName + "».";
+    return Failed(project, "Не удалось прочитать файл «" + fileName + "».");
   return LoadProject(project, data, context, report);
 }
 

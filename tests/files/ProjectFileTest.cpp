@@ -624,6 +624,36 @@ TEST(ProjectFile, TextsAreSavedWholeOrRefusedWithTheirFieldNamed) {
   }
 }
 
+// Whatever stops a load, the caller is left with a clean project, not the one it held before.
+TEST(ProjectFile, EveryFailedLoadLeavesACleanProject) {
+  TReference ref;
+  const Bytes good = BuildProjectFile(ref.project);
+  struct Case {
+    const char* what;
+    Bytes file;
+  };
+  Bytes badCrc = good, badSignature = good, newer = good;
+  badCrc[20] ^= 1;
+  badSignature[4] = 'Q';
+  newer[7] = 16;
+  const Case cases[] = {
+      {"check sum", badCrc},
+      {"signature", fixture::WithCrc(Bytes(badSignature.begin(), badSignature.end() - 2))},
+      {"newer version", fixture::WithCrc(Bytes(newer.begin(), newer.end() - 2))},
+  };
+  TProject fresh;
+  const Bytes clean = BuildProjectFile(fresh);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TReference held;
+    EXPECT_NE(Load(held.project, c.file), "");
+    EXPECT_EQ(BuildProjectFile(held.project), clean);
+  }
+  TReference held;
+  EXPECT_NE(LoadProjectFile(held.project, "/nonexistent/x.zrx", Context()), "");
+  EXPECT_EQ(BuildProjectFile(held.project), clean);
+}
+
 TEST(ProjectFile, TruncatedOrCutFilesGiveATextAndACleanProject) {
   TReference ref;
   ref.project.Blocks().SchemeBackground = {'B', 'M', 1, 2};
