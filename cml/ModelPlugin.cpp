@@ -34,6 +34,9 @@ namespace {
 // A copy, so only this row (not the whole table) ends up in the library.
 constexpr zrx::cml::ModelRow kModel = zrx::cml::FindModel(ZRX_CML_ID);
 constexpr auto kOutputs = zrx::cml::BuildOutputs<zrx::cml::OutputCount(kModel)>(kModel);
+// Read at run time through a plain pointer: the checked operator[] of a build with library
+// assertions would call into the C++ runtime, which a plug-in must not need.
+constexpr const zrx::cml::OutputRow* kOutputRows = kOutputs.data();
 
 // Error code for an output index the model does not have.
 constexpr int32_t kNoSuchOutput = 1;
@@ -70,7 +73,7 @@ CML_EXPORT uint8_t GetOutputCount(void) { return static_cast<uint8_t>(kOutputs.s
 
 CML_EXPORT int32_t GetOutputDescriptionA(int32_t index, const char** text) {
   if (!IsOutput(index) || !text) return kNoSuchOutput;
-  *text = kOutputs[index].name;
+  *text = kOutputRows[index].name;
   return 0;
 }
 
@@ -79,13 +82,13 @@ CML_EXPORT int32_t GetOutputMask(int32_t index, uint32_t* mask) {
 #ifdef ZRX_CML_MASK_ERROR_AT
   if (index == ZRX_CML_MASK_ERROR_AT) return ZRX_CML_MASK_ERROR_CODE;
 #endif
-  *mask = kOutputs[index].mask;
+  *mask = kOutputRows[index].mask;
   return 0;
 }
 
 CML_EXPORT int32_t GetOutputCtlOptions(int32_t index, uint32_t* options) {
   if (!IsOutput(index) || !options) return kNoSuchOutput;
-  *options = kOutputs[index].ctl;
+  *options = kOutputRows[index].ctl;
   return 0;
 }
 
