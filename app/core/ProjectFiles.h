@@ -33,6 +33,8 @@ class ProjectFiles : public QObject {
   bool openFile(const QString& path);
 
   bool save();    // to the current file, or Save As when there is none
+  // Asks before replacing an existing file other than the project's own: the file really
+  // written, which for a traffic-controller project may have ".zrx" appended to the name typed.
   bool saveAs();
   // True when the caller may drop the project: nothing unsaved, saved now, or the user said No.
   bool querySave();
