@@ -1,12 +1,21 @@
 #include "app/core/ProjectSession.h"
 #include "app/ui/ControllersPage.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace zrx {
 namespace {
+
+// Key presses carrying each character as text, as a keyboard layout would send them.
+void Type(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+  }
+}
 
 // The object's name takes only what its field in the project file can hold: a character
 // outside Windows-1251 is refused as it is typed or pasted, and the project never sees it.
@@ -16,7 +25,7 @@ TEST(ProjectNameEdit, RefusesTextTheFileCannotHold) {
   auto* edit = page.findChild<QLineEdit*>(QStringLiteral("edtProjectName"));
   ASSERT_NE(edit, nullptr);
   edit->clear();
-  QTest::keyClicks(edit, QStringLiteral("Ақтөбе → юг"));
+  Type(edit, QStringLiteral("Ақтөбе → юг"));
   EXPECT_EQ(edit->text(), QStringLiteral("Атбе  юг"));
   EXPECT_EQ(session.projectName(), QStringLiteral("Атбе  юг"));
   edit->insert(QStringLiteral("Е\u0301"));  // as a paste: refused whole
