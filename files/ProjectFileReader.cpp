@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "files/DmqSection.h"
 #include "files/OutputRemap.h"
@@ -125,6 +126,7 @@ class TReader {
   void ApplyOptions();
   void ReadSpecialPhases();
   void ReadPhaseNumbers();
+  void TakeStoredNumbers();
   void ResolveNextPhases();
   void ReadAltTransitions();
   void ReadStepFlags(F field, TPhaseList& list);
@@ -132,7 +134,6 @@ class TReader {
   void ApplyPhaseTypes();
   void DropUnusableCallPhases();
   void ReadExtendedCycles();
-  void InsertReserveCycle();
   void ReadAdaptive();
   void ReadLedLight();
   void ReadSmartSignals();
@@ -150,6 +151,9 @@ class TReader {
   bool lampHeating_ = false;
   // The stored NextPhase number of each phase that has one (resolved once all are numbered).
   std::vector<std::pair<TPhase*, uint8_t>> nextNumbers_;
+  // Each phase by the number the file gave it, taken before the numbers may be normalised:
+  // the items of explicit cycles name their phases by these. None for a dropped phase.
+  std::map<uint8_t, TPhase*> storedNumbers_;
 };
 
 void TReader::Read() {
@@ -203,6 +207,7 @@ void TReader::Read() {
     ReadSpecialPhases();
     ReadPhaseNumbers();
   }
+  TakeStoredNumbers();
   ResolveNextPhases();
   if (headerSize_ > 124) ReadAltTransitions();
   if (headerSize_ > 128) ReadStepFlags(F::MainStepFlags, stores_.MainPhases());
@@ -528,6 +533,14 @@ void TReader::ReadPhaseNumbers() {
   }
 }
 
+void TReader::TakeStoredNumbers() {
+  // In the order PhaseByNumber searches, so that a number given twice means the same phase.
+  for (const TPhaseList* list :
+       {&stores_.MainPhases(), &stores_.SpecialPhases(), &stores_.Call1Phases(), &stores_.Call2Phases()})
+    for (TPhase* phase : *list)
+      if (phase->Number() != 0) storedNumbers_.try_emplace(phase->Number(), phase);
+}
+
 void TReader::ResolveNextPhases() {
   for (auto [phase, number] : nextNumbers_)
     phase->SetNextPhase(stores_.NextPhaseByNumber(number));
@@ -584,7 +597,11 @@ void TReader::DropUnusableCallPhases() {
   for (TPhaseList* list : {&stores_.Call1Phases(), &stores_.Call2Phases()}) {
     ++n;
     if (list->Active() || list->Count() <= 2) continue;
-    for (int i = list->Count() - 2; i >= 1; --i) list->DeletePhase(i);
+    for (int i = list->Count() - 2; i >= 1; --i) {
+      for (auto& [number, phase] : storedNumbers_)
+        if (phase == (*list)[i]) phase = nullptr;
+      list->DeletePhase(i);
+    }
     report_.Warnings.push_back(
         StrFormat("Фазы ТВП%d удалены: в проекте нет вызывного направления для них.", n));
   }
@@ -606,31 +623,15 @@ void TReader::ReadExtendedCycles() {
     for (int i = 0; i < items; ++i) {
       const uint16_t duration = r_.U16();
       const uint8_t number = r_.U8();
-      TPhase* phase = stores_.PhaseByNumber(number);
-      if (!phase) throw EProjectFormat(StrFormat("Фаза №%d не найдена для программы %d.", number, c));
-      program->Append(phase, duration);
+      const auto stored = storedNumbers_.find(number);
+      if (stored == storedNumbers_.end())
+        throw EProjectFormat(StrFormat("Фаза №%d не найдена для программы %d.", number, c));
+      // A call phase dropped above takes its items along, as deleting it in the editor does.
+      if (stored->second) program->Append(stored->second, duration);
     }
   }
-  if (!ReserveIsValid(project_) || version_ < 9) InsertReserveCycle();
+  if (!ReserveIsValid(project_) || version_ < 9) InsertReserveCycle(project_);
   RebuildReserve(project_);
-}
-
-// A reserve cycle in front of the stored ones; every phase's per-cycle durations move up
-// by one so that each cycle keeps its own.
-void TReader::InsertReserveCycle() {
-  std::vector<std::pair<TPhase*, std::vector<int>>> kept;
-  for (TPhaseList* list : {&stores_.MainPhases(), &stores_.Call1Phases(), &stores_.Call2Phases()})
-    for (TPhase* phase : *list) {
-      std::vector<int> durations;
-      for (int c = 0; c < project_.WorkCycles().Count(); ++c) durations.push_back(phase->Duration(c));
-      kept.emplace_back(phase, std::move(durations));
-    }
-  project_.WorkCycles().List().Insert(0, std::make_unique<TProgram>(std::string(ReserveCycleName)));
-  stores_.WorkCyclesChanged();
-  for (auto& [phase, durations] : kept) {
-    phase->SetDuration(0, phase->Tmin());
-    for (size_t c = 0; c < durations.size(); ++c) phase->SetDuration(static_cast<int>(c) + 1, durations[c]);
-  }
 }
 
 void TReader::ReadAdaptive() {

@@ -26,7 +26,8 @@ class TControllerOutput : public TObject {
   TControllerOutput& operator=(const TControllerOutput&) = delete;
 
   TController* Controller() const { return controller_; }
-  // The direction the output is bound to, none when free.
+  // A direction the output is bound to (the last to take it while several hold it), none
+  // exactly when no direction holds it.
   TTrendGroup* Group() const { return group_; }
   const TZRXModelOutput& ModelOutput() const { return *modelOutput_; }
   uint32_t Mask() const { return modelOutput_->Mask; }

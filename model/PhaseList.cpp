@@ -37,6 +37,7 @@ void TPhaseList::Changed() {
 
 TPhase* TPhaseList::AddPhase(int position) {
   TPhase* phase = InsertNew(position, true);
+  MainPhasesEdited();
   UpdateUnlessBatched();
   if (OnPhaseAdded) OnPhaseAdded(*this, *phase);
   Changed();
@@ -49,6 +50,7 @@ TPhase* TPhaseList::DuplicatePhase(TPhase* phase) {
   TPhase* copy = InsertNew(at + 1, false);
   copy->AssignFrom(*phase);
   copy->SetNumber(static_cast<uint8_t>(store_->NewNumber()));
+  MainPhasesEdited();
   UpdateUnlessBatched();
   Changed();
   return copy;
@@ -56,18 +58,16 @@ TPhase* TPhaseList::DuplicatePhase(TPhase* phase) {
 
 void TPhaseList::DeletePhase(int index) {
   if (index < 0 || index >= Count()) return;
-  if (store_->Project().HasOption(poExtendedYearPlan)) store_->RemoveFromCycles(*Phases(index));
-  phases_.Delete(index);
+  phases_.Delete(index);  // it leaves every work cycle and every NextPhase as it goes
+  MainPhasesEdited();
   UpdateUnlessBatched();
   Changed();
 }
 
-void TPhaseList::RemovePhase(TPhase* phase) {
-  const int index = IndexOf(phase);
-  if (index < 0) return;
-  phases_.Delete(index);  // every NextPhase pointing at it is cleared as it goes
-  UpdateUnlessBatched();
-  Changed();
+void TPhaseList::RemovePhase(TPhase* phase) { DeletePhase(IndexOf(phase)); }
+
+void TPhaseList::MainPhasesEdited() {
+  if (kind_ == plMain) store_->MainPhasesEdited();
 }
 
 void TPhaseList::Clear() {

@@ -56,7 +56,7 @@ class TPhaseList : public TObject {
   TPhase* AppendPhase() { return AddPhase(Count()); }
   // A copy right after the phase, with a number of its own.
   TPhase* DuplicatePhase(TPhase* phase);
-  // With the extended year plan the phase first leaves every work cycle.
+  // The phase goes from every work cycle whatever the form, and from every NextPhase.
   void DeletePhase(int index);
   void RemovePhase(TPhase* phase);
   // Removes every phase and drops the call direction.
@@ -93,6 +93,8 @@ class TPhaseList : public TObject {
   // A phase placed without recomputation or notification (numbered or number 0).
   TPhase* InsertNew(int position, bool numbered);
   void Changed();
+  // After a phase of the main list came or went.
+  void MainPhasesEdited();
 
   TPhaseStg* store_;
   uint8_t kind_;

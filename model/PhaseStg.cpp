@@ -192,6 +192,9 @@ void TPhaseStg::PhaseDestroyed(TPhase* phase) {
   for (TPhaseList* list : {&main_, &special_, &call1_, &call2_, &start_})
     for (TPhase* p : *list)
       if (p->nextPhase_ == phase) p->nextPhase_ = nullptr;
+  // Cycle items may run it even while the cycles are in the ordinary form (the option
+  // switched off without a conversion): none may be left pointing at a freed phase.
+  if (cycles_.RemovePhase) cycles_.RemovePhase(*phase);
 }
 
 // --- Queries ---
@@ -307,8 +310,8 @@ void TPhaseStg::WorkCycleDeleted(int index) {
   WorkCyclesChanged();
 }
 
-void TPhaseStg::RemoveFromCycles(TPhase& phase) {
-  if (cycles_.RemovePhase) cycles_.RemovePhase(phase);
+void TPhaseStg::MainPhasesEdited() {
+  if (cycles_.MainPhasesEdited) cycles_.MainPhasesEdited();
 }
 
 }  // namespace zrx

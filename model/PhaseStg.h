@@ -92,6 +92,7 @@ class TPhaseStg {
   struct TWorkCycleLink {
     std::function<int()> Count;                // number of work cycles
     std::function<void(TPhase&)> RemovePhase;  // drop every cycle item running the phase
+    std::function<void()> MainPhasesEdited = {};  // a main phase was added or deleted
   };
   void SetWorkCycleLink(TWorkCycleLink link) { cycles_ = std::move(link); }
   int WorkCycleCount() const { return cycles_.Count ? cycles_.Count() : 0; }
@@ -126,7 +127,7 @@ class TPhaseStg {
   void RebuildCallList(TPhaseList& list);
   void MakeAllRed(TPhase& phase) const;
   std::vector<TPhase*> NormalOrder() const;
-  void RemoveFromCycles(TPhase& phase);
+  void MainPhasesEdited();
 
   TProject& project_;
   TWorkCycleLink cycles_;

@@ -8,7 +8,11 @@ namespace zrx {
 
 TProject::TProject() {
   phaseStg_.SetWorkCycleLink({[this] { return workCycles_.Count(); },
-                              [this](TPhase& phase) { RemovePhaseFromCycles(workCycles_, phase); }});
+                              [this](TPhase& phase) { RemovePhaseFromCycles(workCycles_, phase); },
+                              // The reserve cycle runs exactly the main phases in order.
+                              [this] {
+                                if (HasOption(poExtendedYearPlan)) SyncReserve(*this);
+                              }});
   Clear();
 }
 

@@ -1,17 +1,39 @@
 #include "model/TrendGroup.h"
 
+#include <algorithm>
+
 #include "model/Controller.h"
 #include "model/Directions.h"
 #include "model/Errors.h"
+#include "model/Project.h"
 
 namespace zrx {
 
 TTrendGroup::~TTrendGroup() {
-  // Outputs bound here become free again.
+  // Outputs bound only here become free again.
   for (TControllerOutput*& out : outputs_) {
-    if (out && out->Group() == this) out->group_ = nullptr;
+    TControllerOutput* released = out;
     out = nullptr;
+    Release(released, true);
   }
+}
+
+bool TTrendGroup::Holds(const TControllerOutput* output) const {
+  return output && std::find(outputs_.begin(), outputs_.end(), output) != outputs_.end();
+}
+
+void TTrendGroup::Release(TControllerOutput* output, bool leaving) {
+  if (!output || output->group_ != this) return;
+  // One output may light lamps of two directions (a call direction's slot on another
+  // direction's yellow): it is free only when no direction holds it any more.
+  if (!leaving && Holds(output)) return;
+  output->group_ = nullptr;
+  if (!project_) return;
+  for (TTrendGroup* other : project_->TrendGroups())
+    if (other != this && other->Holds(output)) {
+      output->group_ = other;
+      return;
+    }
 }
 
 void TTrendGroup::CreateTrends() {
@@ -42,10 +64,10 @@ void TTrendGroup::SetOutput(TTrend*, int slot, TControllerOutput* output) {
   if (slot < 0 || slot >= SlotCount) return;
   TControllerOutput*& held = outputs_[static_cast<size_t>(slot)];
   if (held == output) return;
-  // An output that serves another direction too (a call direction's yellow) stays bound there.
-  if (held && held->Group() == this) held->group_ = nullptr;
-  if (output) output->group_ = this;
+  TControllerOutput* previous = held;
   held = output;
+  if (output) output->group_ = this;
+  Release(previous, false);
 }
 
 int TTrendGroup::SlotOf(const TControllerOutput* output) const {

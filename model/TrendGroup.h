@@ -66,6 +66,8 @@ class TTrendGroup : public TObject {
 
   // Removes an output from every slot it holds, as when its controller goes.
   void Unbind(const TControllerOutput* output);
+  // Some slot holds the output.
+  bool Holds(const TControllerOutput* output) const;
 
  protected:
   TTrendGroup() = default;
@@ -75,6 +77,10 @@ class TTrendGroup : public TObject {
 
  private:
   friend class TProject;
+
+  // The output left a slot (or, `leaving`, the direction goes): its Group becomes another
+  // holder, or none when nobody holds it.
+  void Release(TControllerOutput* output, bool leaving);
 
   TSafeObjList<TTrend> trends_;
   std::array<TControllerOutput*, SlotCount> outputs_{};

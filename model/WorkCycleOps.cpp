@@ -157,6 +157,27 @@ bool AllCyclesMatchMainPhases(const TProject& project) {
   return true;
 }
 
+TProgram* InsertReserveCycle(TProject& project) {
+  TPhaseStg& store = project.Phases();
+  TWorkCycles& cycles = project.WorkCycles();
+  std::vector<std::pair<TPhase*, std::vector<int>>> kept;
+  for (TPhaseList* list : {&store.MainPhases(), &store.Call1Phases(), &store.Call2Phases()})
+    for (TPhase* phase : *list) {
+      std::vector<int> durations;
+      for (int c = 0; c < cycles.Count(); ++c) durations.push_back(phase->Duration(c));
+      kept.emplace_back(phase, std::move(durations));
+    }
+  auto created = std::make_unique<TProgram>(std::string(ReserveCycleName));
+  TProgram* reserve = created.get();
+  cycles.List().Insert(0, std::move(created));
+  store.WorkCyclesChanged();
+  for (auto& [phase, durations] : kept) {
+    phase->SetDuration(0, phase->Tmin());
+    for (size_t c = 0; c < durations.size(); ++c) phase->SetDuration(static_cast<int>(c) + 1, durations[c]);
+  }
+  return reserve;
+}
+
 void ToExtendedForm(TProject& project) {
   const TPhaseList& main = project.Phases().MainPhases();
   TWorkCycles& cycles = project.WorkCycles();
@@ -165,11 +186,9 @@ void ToExtendedForm(TProject& project) {
     cycle.SetOffset(0);
     FillWithMainPhases(cycle, main, MainDurations(main, c));
   }
-  auto reserve = std::make_unique<TProgram>(std::string(ReserveCycleName));
+  TProgram* reserve = InsertReserveCycle(project);
   FillWithMainPhases(*reserve, main, MainDurations(main, -1));
-  cycles.List().Insert(0, std::move(reserve));
   project.SetOption(poExtendedYearPlan, true);
-  project.Phases().WorkCyclesChanged();
 }
 
 void ToOrdinaryForm(TProject& project) {
@@ -204,6 +223,18 @@ void RebuildReserve(TProject& project) {
     const int value = d < 0 ? p->Tmin() : d;
     p->SetDuration(0, value);
     durations.push_back(p->Duration(0));
+  }
+  FillWithMainPhases(*first, main, durations);
+}
+
+void SyncReserve(TProject& project) {
+  TProgram* first = project.WorkCycles().CycleByIndex(0);
+  if (!first) return;
+  const TPhaseList& main = project.Phases().MainPhases();
+  std::vector<int> durations;
+  for (const TPhase* p : main) {
+    const int d = DurationOf(*first, p);
+    durations.push_back(d < 0 ? p->Duration(0) : d);
   }
   FillWithMainPhases(*first, main, durations);
 }

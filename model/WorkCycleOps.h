@@ -76,6 +76,9 @@ bool MatchesMainPhases(const TProject& project, const TProgram& cycle);
 bool ReserveIsValid(const TProject& project);
 bool AllCyclesMatchMainPhases(const TProject& project);
 
+// An empty "Резервный цикл" in front of the others; every phase's per-cycle durations move
+// up with the cycles, so that each cycle keeps its own, and the reserve's start at Tmin.
+TProgram* InsertReserveCycle(TProject& project);
 // Every cycle becomes the main phases with its durations, the reserve cycle (main phases at
 // Tmin) goes first, and the option is set.
 void ToExtendedForm(TProject& project);
@@ -86,6 +89,10 @@ void ToOrdinaryForm(TProject& project);
 // After loading the extended form: the first cycle's durations become the phases' first
 // durations, and that cycle is rebuilt as the main phases in order.
 void RebuildReserve(TProject& project);
+// After a main phase came or went in the extended form: the reserve cycle runs the main
+// phases in order again, each with its duration there, a phase new to it with its first
+// duration (a copy brings its source's).
+void SyncReserve(TProject& project);
 // Before an image is built in the extended form: the reserve cycle's durations go to the
 // phases' first durations. Throws EModelError("Invalid reserv program.") when it is not valid.
 void ApplyReserve(TProject& project);

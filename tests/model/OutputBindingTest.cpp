@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/Project.h"
 #include "tests/model/ModelFixtures.h"
 
@@ -152,6 +154,68 @@ TEST(OutputBinding, DeletingADirectionOrAControllerFreesBindings) {
   EXPECT_EQ(Slots(*left->Group()), (std::vector<int>{-1, -1, -1, -1, -1, -1, -1}));
   EXPECT_FALSE(left->RedControl());
   EXPECT_FALSE(left->GreenControl());
+}
+
+// Every output's Group is set exactly when some direction holds it, and is one of those;
+// the free-output search offers none that a direction holds.
+void ExpectGroupsFollowTheSlots(const TProject& p) {
+  for (const TController* c : p.Controllers())
+    for (const TControllerOutput* out : c->Outputs()) {
+      const bool held = std::any_of(p.TrendGroups().begin(), p.TrendGroups().end(),
+                                    [&](const TTrendGroup* g) { return g->Holds(out); });
+      EXPECT_EQ(out->Group() != nullptr, held) << "output " << out->Index();
+      EXPECT_TRUE(!out->Group() || out->Group()->Holds(out)) << "output " << out->Index();
+    }
+  for (int slot = 0; slot < SlotCount; ++slot) {
+    const TControllerOutput* free = p.FindFreeOutput(slot);
+    for (const TTrendGroup* g : p.TrendGroups()) EXPECT_FALSE(free && g->Holds(free)) << "slot " << slot;
+  }
+}
+
+// A call direction's slot 1 on the yellow of a transport direction: one output, two lamps.
+TEST(OutputBinding, ASharedOutputStaysBoundWhileEitherDirectionHoldsIt) {
+  enum Holder { kTransport, kCall };
+  struct Case {
+    const char* what;
+    void (*letGo)(TProject&, TTrendGroup& transport, TTrendGroup& call);
+    Holder stillHeldBy;
+  };
+  const Case cases[] = {
+      {"share then delete the call", [](TProject& p, TTrendGroup&, TTrendGroup& call) { p.DeleteTrendGroup(&call); },
+       kTransport},
+      {"rebind the call slot",
+       [](TProject& p, TTrendGroup&, TTrendGroup& call) {
+         p.BindOutput(*call.FirstTrend(), osYellow, p.Controllers()[0]->Output(7));
+       },
+       kTransport},
+      {"delete the transport",
+       [](TProject& p, TTrendGroup& transport, TTrendGroup&) { p.DeleteTrendGroup(&transport); }, kCall},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TProject p;
+    TZRXModel model = PlainModel(8);
+    p.AddController(model);
+    TTrendGroup& transport = *p.TrendByIndex(p.AddTrendGroup(0))->Group();
+    TTrendGroup& call = *p.TrendByIndex(p.AddTrendGroup(8))->Group();
+    TControllerOutput* yellow = transport.Output(osYellow);
+    p.BindOutput(*call.FirstTrend(), osYellow, yellow);
+    ASSERT_TRUE(transport.Holds(yellow) && call.Holds(yellow));
+    ExpectGroupsFollowTheSlots(p);
+
+    c.letGo(p, transport, call);
+    EXPECT_EQ(yellow->Group(), c.stillHeldBy == kTransport ? &transport : &call);
+    ExpectGroupsFollowTheSlots(p);
+    // The next direction takes free outputs only.
+    TTrendGroup& next = *p.TrendByIndex(p.AddTrendGroup(0))->Group();
+    for (int slot = 0; slot < SlotCount; ++slot) {
+      if (next.Output(slot)) {
+        EXPECT_EQ(next.Output(slot)->Group(), &next) << "slot " << slot;
+      }
+    }
+    EXPECT_FALSE(next.Holds(yellow));
+    ExpectGroupsFollowTheSlots(p);
+  }
 }
 
 TEST(OutputBinding, CanAddTrendGroup) {

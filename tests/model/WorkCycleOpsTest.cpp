@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/Project.h"
 #include "model/Trend.h"
 
@@ -187,6 +189,31 @@ TEST_F(CyclesFixture, AReserveInUseSurvivesTheSwitchBack) {
   EXPECT_EQ(cycles().CycleByIndex(0)->Name(), "Резервный цикл");
 }
 
+TEST_F(CyclesFixture, TheReserveFollowsTheMainPhasesThroughEdits) {
+  NewCycle(p);
+  P2->SetDuration(0, 11);
+  ToExtendedForm(p);
+  // The durations moved up with the cycles: the reserve's first, then the converted cycle's.
+  EXPECT_EQ(Durations(P2), (std::vector<int>{4, 11}));
+  const TProgram& reserve = *cycles().CycleByIndex(0);
+  const TProgram& other = *cycles().CycleByIndex(1);
+
+  TPhase* front = main.AddPhase(0);
+  ASSERT_TRUE(ReserveIsValid(p));
+  EXPECT_EQ(reserve.Item(0)->Duration(), front->Tmin());
+  TPhase* copy = main.DuplicatePhase(P3);
+  ASSERT_TRUE(ReserveIsValid(p));
+  EXPECT_EQ(DurationOf(reserve, copy), DurationOf(reserve, P3));
+  EXPECT_EQ(DurationOf(reserve, P2), 4);
+  main.DeletePhase(main.IndexOf(P2));
+  EXPECT_TRUE(ReserveIsValid(p));
+  EXPECT_EQ(cycles().Count(), 2);
+  // The other cycle keeps its own sequence, without the deleted phase.
+  ASSERT_EQ(other.Count(), 2);
+  EXPECT_EQ(other.Item(0)->Phase(), P1);
+  EXPECT_EQ(other.Item(1)->Phase(), P3);
+}
+
 TEST_F(CyclesFixture, RebuildAndApplyTheReserve) {
   NewCycle(p);
   NewCycle(p);
@@ -226,6 +253,63 @@ TEST_F(CyclesFixture, DeletingAPhaseInTheExtendedFormLeavesEveryCycle) {
   EXPECT_EQ(cycles().CycleByIndex(1)->Count(), 2);
   p.SetOption(poExtendedYearPlan, false);
   EXPECT_TRUE(PhaseOnlyInReserve(p, P2));
+}
+
+// Every phase a cycle item runs is still one of the project's phases.
+bool ItemsRunLivePhases(TProject& p) {
+  std::vector<const TPhase*> live;
+  TPhaseStg& s = p.Phases();
+  for (const TPhaseList* list : {&s.MainPhases(), &s.SpecialPhases(), &s.Call1Phases(), &s.Call2Phases()})
+    live.insert(live.end(), list->begin(), list->end());
+  for (const TProgram* cycle : p.WorkCycles())
+    for (int i = 0; i < cycle->Count(); ++i)
+      if (std::find(live.begin(), live.end(), cycle->Item(i)->Phase()) == live.end()) return false;
+  return true;
+}
+
+// However a phase goes, no cycle item is left running it (under ASan a freed phase would be
+// read by CycleLength).
+TEST(WorkCycleItems, APhaseThatGoesLeavesEveryCycleWhateverTheForm) {
+  struct Case {
+    const char* what;
+    bool callPhase;  // the phase that goes is a call phase, else the second main phase
+    void (*remove)(TProject&, TPhase*);
+  };
+  const Case cases[] = {
+      {"DeletePhase with the option off", false,
+       [](TProject& p, TPhase* phase) {
+         TPhaseList& main = p.Phases().MainPhases();
+         p.SetOption(poExtendedYearPlan, false);
+         main.DeletePhase(main.IndexOf(phase));
+         p.SetOption(poExtendedYearPlan, true);
+       }},
+      {"RemovePhase", false, [](TProject& p, TPhase* phase) { p.Phases().MainPhases().RemovePhase(phase); }},
+      {"clearing a call list", true, [](TProject& p, TPhase*) { p.Phases().Call1Phases().Clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TProject p;
+    p.AddTrendGroup(0);
+    TPhaseList& main = p.Phases().MainPhases();
+    main.AppendPhase()->SetTmin(4);
+    main.AppendPhase()->SetTmin(5);
+    TPhaseList& call = p.Phases().Call1Phases();
+    call.SetCallEnabled(true);
+    TPhase* callPhase = call.AddPhase(1);
+    NewCycle(p);
+    ToExtendedForm(p);
+    TProgram& cycle = *p.WorkCycles().CycleByIndex(1);
+    TPhase* doomed = c.callPhase ? callPhase : main[1];
+    AddItem(cycle, callPhase);
+    AddItem(cycle, doomed);
+    const int kept = cycle.Count() - 2;  // the phase ran twice
+
+    c.remove(p, doomed);
+    EXPECT_TRUE(ItemsRunLivePhases(p));
+    EXPECT_EQ(cycle.Count(), kept);
+    EXPECT_TRUE(ReserveIsValid(p));
+    for (const TProgram* each : p.WorkCycles()) EXPECT_GT(CycleLength(*each, false), 0);
+  }
 }
 
 TEST_F(CyclesFixture, MinimalCycleAndCycleFromPhases) {
