@@ -8,14 +8,12 @@
 #include <QPointer>
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <memory>
 
+#include "portage/ExportGuard.h"
 #include "portage/Portage.h"
 #include "portage/ProgDialog.h"
 #include "portage/core/ImageTransfer.h"
-
-Q_DECLARE_LOGGING_CATEGORY(lcPortage)
 
 namespace zrx {
 namespace {
@@ -48,19 +46,12 @@ bool EnsureGui() {
 // Runs the dialog for one call; `after` takes what the session gathered.
 template <typename After>
 int32_t Run(TSessionData data, void* appHandle, After after) {
-  try {
-    StayLoaded();
-    if (!EnsureGui()) return kPortageNoGui;
-    auto* parent = static_cast<QWidget*>(appHandle);
-    TMainFrm dialog(std::move(data), parent);
-    dialog.RunModal();
-    return after(dialog.Session());
-  } catch (const std::exception& e) {
-    qCWarning(lcPortage) << "Portage:" << e.what();
-    return kPortageFailure;
-  } catch (...) {
-    return kPortageFailure;
-  }
+  StayLoaded();
+  if (!EnsureGui()) return kPortageNoGui;
+  auto* parent = static_cast<QWidget*>(appHandle);
+  TMainFrm dialog(std::move(data), parent);
+  dialog.RunModal();
+  return after(dialog.Session());
 }
 
 int32_t Export(const uint8_t* data, int32_t size, int limitUnits, int mode, bool sound, int kind, void* appHandle,
@@ -115,56 +106,68 @@ int32_t Import(uint8_t* buffer, int32_t* size, int units, int mode, bool sound, 
 
 using namespace zrx;
 
-ZRX_PORTAGE_API int32_t ExportData(const uint8_t* Data, int32_t Size) {
-  return Export(Data, Size, kDefaultUnits, pmWrite, false, 0, nullptr);
+// Each export's whole body runs inside GuardExport: copies and planning allocate too.
+
+ZRX_PORTAGE_API int32_t ExportData(const uint8_t* Data, int32_t Size) noexcept {
+  return GuardExport("ExportData", [&] { return Export(Data, Size, kDefaultUnits, pmWrite, false, 0, nullptr); });
 }
 
-ZRX_PORTAGE_API int32_t ExportDataEx(const uint8_t* Data, int32_t Size, void* AppHandle) {
-  return Export(Data, Size, kDefaultUnits, pmWrite, false, 0, AppHandle);
+ZRX_PORTAGE_API int32_t ExportDataEx(const uint8_t* Data, int32_t Size, void* AppHandle) noexcept {
+  return GuardExport("ExportDataEx", [&] { return Export(Data, Size, kDefaultUnits, pmWrite, false, 0, AppHandle); });
 }
 
-ZRX_PORTAGE_API int32_t ExportDataEx2(const uint8_t* Data, int32_t Size, int32_t MaxSize, void* AppHandle) {
-  return Export(Data, Size, std::max(MaxSize, 0) / kUnitSize, pmWrite, false, 0, AppHandle);
+ZRX_PORTAGE_API int32_t ExportDataEx2(const uint8_t* Data, int32_t Size, int32_t MaxSize, void* AppHandle) noexcept {
+  return GuardExport("ExportDataEx2", [&] {
+    return Export(Data, Size, std::max(MaxSize, 0) / kUnitSize, pmWrite, false, 0, AppHandle);
+  });
 }
 
-ZRX_PORTAGE_API int32_t ImportData(uint8_t* Buffer, int32_t* Size) {
-  return Import(Buffer, Size, kDefaultUnits, pmRead, false, 0, nullptr);
+ZRX_PORTAGE_API int32_t ImportData(uint8_t* Buffer, int32_t* Size) noexcept {
+  return GuardExport("ImportData", [&] { return Import(Buffer, Size, kDefaultUnits, pmRead, false, 0, nullptr); });
 }
 
-ZRX_PORTAGE_API int32_t ImportDataEx(uint8_t* Buffer, int32_t* Size, void* AppHandle) {
-  return Import(Buffer, Size, kDefaultUnits, pmRead, false, 0, AppHandle);
+ZRX_PORTAGE_API int32_t ImportDataEx(uint8_t* Buffer, int32_t* Size, void* AppHandle) noexcept {
+  return GuardExport("ImportDataEx", [&] { return Import(Buffer, Size, kDefaultUnits, pmRead, false, 0, AppHandle); });
 }
 
-ZRX_PORTAGE_API int32_t ReadCrushList(void* AppHandle) {
-  TSessionData d;
-  d.mode = pmCrashList;
-  d.units = kDefaultUnits;
-  return Run(std::move(d), AppHandle, [](TProgSession&) { return int32_t{kPortageOk}; });
+ZRX_PORTAGE_API int32_t ReadCrushList(void* AppHandle) noexcept {
+  return GuardExport("ReadCrushList", [&] {
+    TSessionData d;
+    d.mode = pmCrashList;
+    d.units = kDefaultUnits;
+    return Run(std::move(d), AppHandle, [](TProgSession&) { return int32_t{kPortageOk}; });
+  });
 }
 
-ZRX_PORTAGE_API int32_t ReadJournal(void* AppHandle) {
-  TSessionData d;
-  d.mode = pmJournal;
-  return Run(std::move(d), AppHandle, [](TProgSession&) { return int32_t{kPortageOk}; });
+ZRX_PORTAGE_API int32_t ReadJournal(void* AppHandle) noexcept {
+  return GuardExport("ReadJournal", [&] {
+    TSessionData d;
+    d.mode = pmJournal;
+    return Run(std::move(d), AppHandle, [](TProgSession&) { return int32_t{kPortageOk}; });
+  });
 }
 
-ZRX_PORTAGE_API int32_t ExportSNVData(const uint8_t* Data, int32_t Size, void* AppHandle) {
-  return Export(Data, Size, kSoundUnits, pmWrite, true, 0, AppHandle);
+ZRX_PORTAGE_API int32_t ExportSNVData(const uint8_t* Data, int32_t Size, void* AppHandle) noexcept {
+  return GuardExport("ExportSNVData", [&] { return Export(Data, Size, kSoundUnits, pmWrite, true, 0, AppHandle); });
 }
 
-ZRX_PORTAGE_API int32_t ImportSNVData(uint8_t* Buffer, int32_t* Size, void* AppHandle) {
-  return Import(Buffer, Size, kSoundUnits, pmRead, true, 0, AppHandle);
+ZRX_PORTAGE_API int32_t ImportSNVData(uint8_t* Buffer, int32_t* Size, void* AppHandle) noexcept {
+  return GuardExport("ImportSNVData", [&] { return Import(Buffer, Size, kSoundUnits, pmRead, true, 0, AppHandle); });
 }
 
 ZRX_PORTAGE_API int32_t ExportVX3Data(const uint8_t* Data, int32_t Size, const uint8_t* Files, int32_t FilesSize,
-                                      void* AppHandle) {
-  StayLoaded();
-  if (FilesSize < 0 || (FilesSize > 0 && !Files)) return kPortageBadBuffer;
-  std::vector<uint8_t> files(Files, Files + FilesSize);
-  return Export(Data, Size, kSoundUnits, pmSpeechWrite, true, kSpeechKind, AppHandle, std::move(files));
+                                      void* AppHandle) noexcept {
+  return GuardExport("ExportVX3Data", [&] {
+    StayLoaded();
+    if (FilesSize < 0 || (FilesSize > 0 && !Files)) return int32_t{kPortageBadBuffer};
+    std::vector<uint8_t> files(Files, Files + FilesSize);
+    return Export(Data, Size, kSoundUnits, pmSpeechWrite, true, kSpeechKind, AppHandle, std::move(files));
+  });
 }
 
 ZRX_PORTAGE_API int32_t ImportVX3Data(uint8_t* Buffer, int32_t* Size, uint8_t* Files, int32_t* FilesSize,
-                                      void* AppHandle) {
-  return Import(Buffer, Size, kSoundUnits, pmSpeechRead, true, kSpeechKind, AppHandle, Files, FilesSize);
+                                      void* AppHandle) noexcept {
+  return GuardExport("ImportVX3Data", [&] {
+    return Import(Buffer, Size, kSoundUnits, pmSpeechRead, true, kSpeechKind, AppHandle, Files, FilesSize);
+  });
 }

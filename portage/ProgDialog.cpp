@@ -492,19 +492,26 @@ void TMainFrm::RunModal() {
   session_->Collector().Disconnect();
 }
 
-void TMainFrm::closeEvent(QCloseEvent* event) {
-  if (closing_) {
-    event->accept();
-    QDialog::closeEvent(event);
-    return;
-  }
-  // In programming mode the device is first told to leave it; the dialog goes when it has.
+bool TMainFrm::MayCloseNow() {
+  if (closing_) return true;
   if (!session_->RequestClose()) {
-    event->ignore();
-    hide();
-    return;
+    hide();  // ends exec(); RunModal waits for the leave request
+    return false;
   }
   closing_ = true;
+  return true;
+}
+
+void TMainFrm::done(int result) {
+  if (!MayCloseNow()) return;
+  QDialog::done(result);
+}
+
+void TMainFrm::closeEvent(QCloseEvent* event) {
+  if (!MayCloseNow()) {
+    event->ignore();
+    return;
+  }
   QDialog::closeEvent(event);
 }
 

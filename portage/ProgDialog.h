@@ -55,11 +55,18 @@ class TMainFrm : public QDialog {
   void RefreshPorts();
   void SaveLog();
 
+ public slots:
+  // Escape, accept() and reject() end here; they go the way closing does.
+  void done(int result) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The one way out: in programming mode the device is told to leave it first, the dialog hides
+  // and closes once it has (CloseNow); false until then.
+  bool MayCloseNow();
   void BuildUi();
   void ChooseConnection();
   void UpdateControls();
@@ -80,7 +87,6 @@ class TMainFrm : public QDialog {
   std::vector<TUsbDeviceInfo> usbDevices_;
   std::shared_ptr<TUsbBackend> usb_;
   bool usbTried_ = false;
-  bool closeRequested_ = false;
   bool closing_ = false;
   QTimer clockTimer_;
   QDialog* journalWindow_ = nullptr;

@@ -19,6 +19,7 @@ int BlockFor(int blockSize, bool eeprom) { return eeprom || blockSize != 128 ? k
 }  // namespace
 
 QString VerifyErrorText() { return QStringLiteral("Ошибка верификации"); }
+QString NothingToTransferText() { return QStringLiteral("нет данных для передачи (0 байт)"); }
 QString LeftProgModeText() { return QStringLiteral("устройство вышло из режима программирования"); }
 QString TooManyBlocksText(int size, int blockSize) {
   return QStringLiteral("объём данных (%1 байт) больше, чем можно передать блоками по %2 байт (%3 байт)")
@@ -39,6 +40,11 @@ TReadWriteTask::TReadWriteTask(QString name, uint8_t cmd, int size, int blockSiz
     : TProgTask(kFrameStart, std::move(name), 0, cmd), size_(std::max(size, 0)), block_(BlockFor(blockSize, eeprom)) {}
 
 bool TReadWriteTask::Refused(const TPacket& frame, QString& message) const {
+  if (size_ == 0) {
+    // Nothing moved is not a transfer that succeeded.
+    message = NothingToTransferText();
+    return true;
+  }
   if (BlockCount() > kMaxBlocks) {
     // The one-byte index would wrap and overwrite the first blocks.
     message = TooManyBlocksText(size_, block_);
@@ -73,7 +79,6 @@ TReadTask::TReadTask(QString taskName, std::span<uint8_t> buffer, int size, int 
 
 TTaskResult TReadTask::HandleFrame(const TPacket& frame, TOutFrame& out, QString& message, bool isLast) {
   if (Refused(frame, message)) return trFailed;
-  if (size_ == 0) return trDone;
   if (IsBlockReply(frame, command)) {
     const auto data = frame.Reader().Bytes(4 + static_cast<size_t>(block_)).subspan(4);
     const int n = BytesInBlock();
@@ -98,7 +103,6 @@ uint8_t TWriteTask::ByteAt(int offset) const {
 
 TTaskResult TWriteTask::HandleFrame(const TPacket& frame, TOutFrame& out, QString& message, bool isLast) {
   if (Refused(frame, message)) return trFailed;
-  if (size_ == 0) return trDone;
   if (IsBlockReply(frame, fcWriteEcho)) {
     const auto echo = frame.Reader().Bytes(4 + static_cast<size_t>(block_)).subspan(4);
     bool same = true;
@@ -127,7 +131,6 @@ TVerifiTask::TVerifiTask(std::span<const uint8_t> image, int size, int blockSize
 
 TTaskResult TVerifiTask::HandleFrame(const TPacket& frame, TOutFrame& out, QString& message, bool isLast) {
   if (Refused(frame, message)) return trFailed;
-  if (size_ == 0) return trDone;
   if (IsBlockReply(frame, command)) {
     const auto data = frame.Reader().Bytes(4 + static_cast<size_t>(block_)).subspan(4);
     for (int i = 0; i < block_; ++i) {

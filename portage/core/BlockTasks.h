@@ -30,8 +30,8 @@ class TReadWriteTask : public TProgTask {
   TProgressFn progress;
 
  protected:
-  // Common checks before a request: the transfer must fit the one-byte block index, and a
-  // working-mode frame means the device left programming mode.
+  // Common checks before a request: the transfer must move at least one byte and fit the
+  // one-byte block index, and a working-mode frame means the device left programming mode.
   bool Refused(const TPacket& frame, QString& message) const;
   bool IsInvitation(const TPacket& frame, bool isLast) const;
   bool IsBlockReply(const TPacket& frame, uint8_t replyCommand) const;
@@ -85,6 +85,7 @@ int BlockPacingMs(int requestBytes, int replyBytes, int speed, bool parity);
 // Texts of the block transfers.
 QString VerifyErrorText();       // "Ошибка верификации"
 QString LeftProgModeText();      // the device fell back to working mode
+QString NothingToTransferText(); // a transfer of 0 bytes
 QString TooManyBlocksText(int size, int blockSize);
 
 }  // namespace zrx

@@ -24,6 +24,9 @@ TSoundFile ReadHeader(ByteReader& r) {
   return f;
 }
 
+// Cannot happen with checked files; says so rather than writing past the blob.
+QString BlobOverrunText() { return QStringLiteral("звуковые файлы не помещаются в буфер чтения"); }
+
 QString Stamp(const char* what) {
   return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) + QLatin1String(what);
 }
@@ -72,27 +75,57 @@ bool ParseSoundTable(std::span<const uint8_t> image, std::vector<TSoundFile>& fi
       files.clear();
       return false;
     }
-    return true;
   } catch (const EReadError&) {
     error = SoundTableErrorText();
     files.clear();
     return false;
   }
+  if (!CheckSoundFiles(files, error)) {
+    files.clear();
+    return false;
+  }
+  return true;
 }
 
-size_t SoundBlobSize(const std::vector<TSoundFile>& files) {
-  size_t size = 1;
-  for (const auto& f : files) size += kSoundHeaderSize + f.length;
+bool CheckSoundFiles(const std::vector<TSoundFile>& files, QString& error) {
+  uint64_t total = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const TSoundFile& f = files[i];
+    if (uint64_t{f.location} + f.length > kSoundFlashSize) {
+      error = QStringLiteral("таблица звуков: файл %1 (адрес %2, длина %3 байт) выходит за пределы памяти звуков (%4 байт)")
+                  .arg(i + 1)
+                  .arg(f.location)
+                  .arg(f.length)
+                  .arg(kSoundFlashSize);
+      return false;
+    }
+    total += f.length;
+  }
+  if (total > kSoundFlashSize) {
+    error = QStringLiteral("таблица звуков: файлы вместе (%1 байт) больше памяти звуков (%2 байт)")
+                .arg(total)
+                .arg(kSoundFlashSize);
+    return false;
+  }
+  return true;
+}
+
+uint64_t SoundBlobSize(const std::vector<TSoundFile>& files) {
+  uint64_t size = 1;
+  for (const auto& f : files) size += uint64_t{kSoundHeaderSize} + f.length;
   return size;
 }
 
-std::vector<uint32_t> FlashLayout(const std::vector<TSoundFile>& files) {
+std::vector<uint32_t> FlashLayout(const std::vector<TSoundFile>& files, uint64_t* end) {
   std::vector<uint32_t> addresses;
-  uint32_t next = 0;
+  uint64_t next = 0;
+  uint64_t last = 0;
   for (const auto& f : files) {
-    addresses.push_back(next);
-    next += (f.length + kFlashPage - 1) / kFlashPage * kFlashPage;
+    addresses.push_back(static_cast<uint32_t>(next));
+    last = next + f.length;
+    next += (uint64_t{f.length} + kFlashPage - 1) / kFlashPage * kFlashPage;
   }
+  if (end) *end = last;
   return addresses;
 }
 
@@ -142,7 +175,14 @@ TWriteFlashTask::TWriteFlashTask(std::vector<uint8_t> blob)
 bool TWriteFlashTask::Parse(QString& message) {
   parsed_ = true;
   if (!ParseSoundBlob(blob_, files_, message)) return false;
-  addresses_ = FlashLayout(files_);
+  uint64_t end = 0;
+  addresses_ = FlashLayout(files_, &end);
+  if (end > kSoundFlashSize) {
+    message = QStringLiteral("звуковые файлы (до адреса %1) не помещаются в память звуков (%2 байт)")
+                  .arg(end)
+                  .arg(kSoundFlashSize);
+    return false;
+  }
   for (const auto& f : files_) total_ += f.length;
   return true;
 }
@@ -199,31 +239,44 @@ TTaskResult TWriteFlashTask::HandleFrame(const TPacket& frame, TOutFrame& out, Q
 TReadFlashTask::TReadFlashTask(std::vector<TSoundFile> files, int pacingMs)
     : TProgTask(kFrameStart, QStringLiteral("чтение из Flash-памяти устройства"), 0, fcReadFlash),
       files_(std::move(files)) {
-  blob_.assign(SoundBlobSize(files_), 0);
+  SetPacing(pacingMs);
+  if (!CheckSoundFiles(files_, refused_)) return;
+  blob_.assign(static_cast<size_t>(SoundBlobSize(files_)), 0);
   blob_[0] = static_cast<uint8_t>(files_.size());
   pos_ = 1;
-  BeginFile();
-  SetPacing(pacingMs);
+  if (!BeginFile()) refused_ = BlobOverrunText();
 }
 
-void TReadFlashTask::BeginFile() {
+bool TReadFlashTask::Fits(size_t n) const { return pos_ <= blob_.size() && n <= blob_.size() - pos_; }
+
+bool TReadFlashTask::BeginFile() {
   // Skip empty files: their header is all the blob holds of them.
   while (file_ < files_.size()) {
+    if (!Fits(kSoundHeaderSize)) return false;
     std::copy(files_[file_].header.begin(), files_[file_].header.end(), blob_.begin() + static_cast<long>(pos_));
     pos_ += kSoundHeaderSize;
     done_ = 0;
-    if (files_[file_].length > 0) return;
+    if (files_[file_].length > 0) return true;
     ++file_;
   }
+  return true;
 }
 
-TTaskResult TReadFlashTask::HandleFrame(const TPacket& frame, TOutFrame& out, QString&, bool isLast) {
+TTaskResult TReadFlashTask::HandleFrame(const TPacket& frame, TOutFrame& out, QString& message, bool isLast) {
+  if (!refused_.isEmpty()) {
+    message = refused_;
+    return trFailed;
+  }
   if (file_ >= files_.size()) return trDone;
   const TSoundFile& f = files_[file_];
   const uint32_t address = f.location + done_;
   if (requestSent && pending_ > 0 && frame.Command() == fcReadFlash && frame.Length() == pending_ + 6 &&
       frame.Reader().U32At(3) == address) {
     const auto data = frame.Reader().Bytes(8 + static_cast<size_t>(pending_)).subspan(8);
+    if (!Fits(data.size())) {
+      message = BlobOverrunText();
+      return trFailed;
+    }
     std::copy(data.begin(), data.end(), blob_.begin() + static_cast<long>(pos_));
     pos_ += data.size();
     done_ += static_cast<uint32_t>(pending_);
@@ -231,7 +284,10 @@ TTaskResult TReadFlashTask::HandleFrame(const TPacket& frame, TOutFrame& out, QS
     attempts = 0;
     if (done_ >= f.length) {
       ++file_;
-      BeginFile();
+      if (!BeginFile()) {
+        message = BlobOverrunText();
+        return trFailed;
+      }
     }
     if (progress) progress(0, static_cast<int>(pos_), static_cast<int>(blob_.size()));
     return pos_ >= blob_.size() ? trDone : trContinue;

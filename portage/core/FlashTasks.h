@@ -20,6 +20,8 @@ namespace zrx {
 constexpr int kSoundHeaderSize = 19;
 constexpr uint32_t kFlashPage = 264;
 constexpr int kFlashChunk = 132;
+// The speech informer's sound memory: no file of its table may lie beyond it.
+constexpr uint64_t kSoundFlashSize = 4325376;
 
 struct TSoundFile {
   std::array<uint8_t, kSoundHeaderSize> header{};
@@ -34,12 +36,17 @@ struct TSoundFile {
 bool ParseSoundBlob(std::span<const uint8_t> blob, std::vector<TSoundFile>& files, QString& error);
 
 // The sound table of a speech-informer configuration image: its offset is the 16-bit number at
-// image offset 19; the table ends with the 8-bit sum of its bytes.
+// image offset 19; the table ends with the 8-bit sum of its bytes. A table naming a file that
+// does not fit the sound memory is refused (see CheckSoundFiles).
 bool ParseSoundTable(std::span<const uint8_t> image, std::vector<TSoundFile>& files, QString& error);
-// 1 + Σ(19 + length).
-size_t SoundBlobSize(const std::vector<TSoundFile>& files);
-// Flash address of each file when written one after another, each starting on a page.
-std::vector<uint32_t> FlashLayout(const std::vector<TSoundFile>& files);
+// False with a reason when a file's length, its address + length, or all lengths together
+// exceed the sound memory: the device's table is outside data and sizes what we allocate.
+bool CheckSoundFiles(const std::vector<TSoundFile>& files, QString& error);
+// 1 + Σ(19 + length), summed in 64 bits.
+uint64_t SoundBlobSize(const std::vector<TSoundFile>& files);
+// Flash address of each file when written one after another, each starting on a page; `end`
+// gets where the last file ends.
+std::vector<uint32_t> FlashLayout(const std::vector<TSoundFile>& files, uint64_t* end = nullptr);
 
 class TGetFilesCRCTask : public TProgTask {
  public:
@@ -80,7 +87,8 @@ class TWriteFlashTask : public TProgTask {
 };
 
 // Reads the files named by the device's table into a blob of SoundBlobSize bytes, pacing its
-// requests at one a second unless a reply arrives sooner.
+// requests at one a second unless a reply arrives sooner. Files that CheckSoundFiles refuses
+// make the task fail at its first frame without allocating anything.
 class TReadFlashTask : public TProgTask {
  public:
   TReadFlashTask(std::vector<TSoundFile> files, int pacingMs = 1000);
@@ -90,8 +98,12 @@ class TReadFlashTask : public TProgTask {
   TProgressFn progress;
 
  private:
-  void BeginFile();
+  // Writes the next non-empty file's header; false when it would not fit the blob.
+  bool BeginFile();
+  // n more bytes fit the blob at the current position.
+  bool Fits(size_t n) const;
   std::vector<TSoundFile> files_;
+  QString refused_;  // why the files cannot be read, when they cannot
   std::vector<uint8_t> blob_;
   size_t file_ = 0;
   size_t pos_ = 0;     // next blob byte

@@ -33,6 +33,10 @@ QString WriteFailedText() {
 }
 QString WriteVerifiedText() { return QStringLiteral("Запись произведена успешно, верификация пройдена."); }
 QString VerifyFailedText() { return QStringLiteral("Ошибка верификации. Попробуйте повторить запись."); }
+QString NothingToWriteText(bool emptyImage) {
+  return emptyImage ? QStringLiteral("Запись невозможна: конфигурация пуста.")
+                    : QStringLiteral("Запись невозможна: допустимый объём записи меньше одного блока (16 байт).");
+}
 
 TProgSession::TProgSession(TSessionData data, TAnswerer& answerer, QObject* parent, TTimerSource& timers,
                            TPcClock pcClock)
@@ -92,9 +96,11 @@ bool TProgSession::RequestClose() {
     collector_->Disconnect();
     return true;
   }
-  closePending_ = true;
   collector_->RequestDisconnect();
   if (collector_->LinkState() == lsClosed) return true;
+  // Only now: dropping a running task above reports the queue empty, which is not yet the end
+  // of the leave request.
+  closePending_ = true;
   closeTimer_.start(kCloseDelayMs);
   emit StateChanged();
   return false;
@@ -281,6 +287,12 @@ void TProgSession::SyncClock() {
 }
 
 void TProgSession::StartWrite() {
+  if (data_.units <= 0) {
+    // Nothing would go out, yet an empty verify would pass and call the write a success.
+    Info(NothingToWriteText(data_.image.empty()));
+    Finish(false);
+    return;
+  }
   const std::string question =
       WriteQuestion(statusRead_ && status_.SeriesKnown(), status_.series, data_.configModel);
   if (!question.empty() && !answerer_.Ask(QString::fromUtf8(kQuestionCaption), Q(question))) {

@@ -208,5 +208,7 @@ QString ProgModeFailedText();
 QString WriteFailedText();
 QString WriteVerifiedText();
 QString VerifyFailedText();
+// A write of 0 units: an empty image, or a limit below one 16-byte unit.
+QString NothingToWriteText(bool emptyImage);
 
 }  // namespace zrx

@@ -2,10 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include "model/ByteStream.h"
+#include "model/Checksums.h"
 #include "tools/emu/EmuPty.h"
 #include "tools/emu/EmuTcp.h"
 
 namespace zrx::test {
+
+void PutSoundTable(std::vector<uint8_t>& config, uint16_t at, const std::vector<TSoundRecord>& records) {
+  ByteWriter t;
+  t.U8(static_cast<uint8_t>(records.size()));
+  for (const auto& r : records) {
+    t.U32(r.address);
+    t.U32(r.length);
+    t.U8(0);
+    t.U32(r.crc);
+    t.Fill(4);
+    t.U16(2);
+    t.U16(0xABCD);
+  }
+  t.U8(ByteSum8(t.Data()));
+  config[19] = static_cast<uint8_t>(at);
+  config[20] = static_cast<uint8_t>(at >> 8);
+  std::copy(t.Data().begin(), t.Data().end(), config.begin() + at);
+}
 
 TEmuBench::TEmuBench(TWire w, TEmuOptions options, unsigned seed) : controller(device, seed), wire(w) {
   QString error;

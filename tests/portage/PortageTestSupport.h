@@ -3,8 +3,10 @@
 // loop, and a programming session connected to it.
 
 #include <QCoreApplication>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "portage/core/ProgSession.h"
 #include "tests/support/EventLoop.h"
@@ -15,6 +17,17 @@
 namespace zrx::test {
 
 enum class TWire { Tcp, Pty };
+
+// One file of the speech informer's sound table as the device keeps it.
+struct TSoundRecord {
+  uint32_t address = 0;
+  uint32_t length = 0;
+  uint32_t crc = 0;
+};
+
+// Puts the device's sound table at `at` of a configuration image (and its offset at image
+// offset 19): count, 19-byte records each followed by 2 extra bytes, the 8-bit sum.
+void PutSoundTable(std::vector<uint8_t>& config, uint16_t at, const std::vector<TSoundRecord>& records);
 
 struct TEmuBench {
   explicit TEmuBench(TWire wire, TEmuOptions options = {}, unsigned seed = 1);

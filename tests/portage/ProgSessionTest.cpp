@@ -113,6 +113,28 @@ TEST(ProgSession, CloseInProgrammingModeLeavesItFirst) {
   EXPECT_EQ(bench.device.Mode(), TEmuMode::Working);
 }
 
+TEST(ProgSession, CloseDuringAWriteSaysCloseNowOnlyAfterTheLeaveRequest) {
+  // Dropping the running write reports the queue empty; that must not pass for the end of the
+  // leave request, or the dialog closes the link before the device hears it.
+  TEmuBench bench(TWire::Tcp);
+  TSessionRun run(WriteData(Image(2048), 128), bench);
+  ASSERT_TRUE(run.Open());
+  int leaveSeen = 0;
+  int leaveSeenAtCloseNow = -1;
+  QObject::connect(bench.line.get(), &TEmuLine::RequestSeen, [&](int command) {
+    if (command == 0x8F) ++leaveSeen;
+  });
+  QObject::connect(&run.session, &TProgSession::CloseNow, [&] {
+    if (leaveSeenAtCloseNow < 0) leaveSeenAtCloseNow = leaveSeen;
+  });
+  run.session.RunOperation();
+  ASSERT_TRUE(WaitFor([&] { return bench.controller.blockWrites > 0; }));
+  ASSERT_TRUE(run.Close());
+  EXPECT_GE(leaveSeenAtCloseNow, 1);
+  EXPECT_EQ(bench.device.Mode(), TEmuMode::Working);
+  EXPECT_NE(run.session.Result(), TOpResult::Done);
+}
+
 TEST(ProgSession, UnknownStatusAsksBeforeWriting) {
   TEmuBench bench(TWire::Tcp);
   bench.controller.statusOverride.assign(9, 0xFF);
@@ -145,6 +167,37 @@ TEST(ProgSession, UnsignedImageFitsSoundSeries) {
   EXPECT_TRUE(run.Run());
   EXPECT_TRUE(run.answerer.asked.empty());
 }
+
+// A write of nothing used to end in "verified"; it is refused before any question or block.
+struct TEmptyWriteCase {
+  const char* name;
+  size_t imageSize;
+  int limitUnits;
+};
+
+class ProgSessionEmptyWrite : public ::testing::TestWithParam<TEmptyWriteCase> {};
+
+TEST_P(ProgSessionEmptyWrite, IsRefusedBeforeAsking) {
+  TEmuBench bench(TWire::Tcp);
+  bench.controller.statusOverride.assign(9, 0xFF);  // an unknown device would be asked about
+  const TSessionData d = WriteData(Image(GetParam().imageSize), GetParam().limitUnits);
+  ASSERT_EQ(d.units, 0);
+  TSessionRun run(d, bench);
+  ASSERT_TRUE(run.Open());
+  EXPECT_FALSE(run.Run());
+  EXPECT_EQ(run.session.Result(), TOpResult::Failed);
+  EXPECT_TRUE(run.InfoHas(NothingToWriteText(GetParam().imageSize == 0))) << run.info.join('\n').toStdString();
+  EXPECT_FALSE(run.InfoHas(WriteVerifiedText()));
+  EXPECT_TRUE(run.answerer.asked.empty());
+  EXPECT_EQ(bench.controller.blockWrites, 0);
+  EXPECT_TRUE(run.Close());
+  EXPECT_EQ(bench.device.Mode(), TEmuMode::Working);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgSessionEmptyWrite,
+                         ::testing::Values(TEmptyWriteCase{"ZeroUnitsWithAnImage", 256, 0},
+                                           TEmptyWriteCase{"EmptyImage", 0, 128}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgSession, FallingBackToWorkingModeEndsTheWrite) {
   TEmuBench bench(TWire::Tcp);

@@ -4,6 +4,7 @@
 #include "portage/core/BlockTasks.h"
 #include "portage/core/DeviceTasks.h"
 #include "portage/core/FlashTasks.h"
+#include "tests/portage/PortageTestSupport.h"
 
 namespace zrx {
 namespace {
@@ -103,6 +104,20 @@ TEST(ReadTask, NeverWritesPastItsBuffer) {
   EXPECT_EQ(buffer[10], 0);
 }
 
+TEST(BlockTasks, ZeroBytesFailInsteadOfCompleting) {
+  std::vector<uint8_t> image(16, 1);
+  std::vector<uint8_t> buffer(16);
+  TWriteTask write(image, 0, 16, false);
+  TVerifiTask verify(image, 0, 128, false);
+  TReadTask read(QStringLiteral("чтение"), std::span<uint8_t>(buffer).first(0), 16, 16, true);
+  for (TProgTask* task : std::initializer_list<TProgTask*>{&write, &verify, &read}) {
+    TFeeder f;
+    EXPECT_EQ(f.Feed(*task, kInvitation), trFailed) << task->name.toStdString();
+    EXPECT_EQ(f.message, NothingToTransferText());
+    EXPECT_TRUE(f.sent.empty());
+  }
+}
+
 TEST(StatusTask, EmptyReplyCompletesWithNothing) {
   TReadStatusTask task;
   TFeeder f;
@@ -168,6 +183,79 @@ TEST(FilesCrcTask, ReadsTheList) {
   f.Feed(task, kInvitation);
   EXPECT_EQ(f.Feed(task, Frame(0xA2, {2, 0xFF, 1, 0, 0, 0, 0x78, 0x56, 0x34, 0x12})), trDone);
   EXPECT_EQ(task.Crcs(), (std::vector<uint32_t>{1, 0x12345678}));
+}
+
+// Files of the device's sound table: only those inside the sound memory are read, and a table
+// that is refused costs no allocation and no request.
+struct TTableCase {
+  uint32_t address;
+  uint32_t length;
+  bool fits;
+};
+
+void PrintTo(const TTableCase& c, std::ostream* os) {
+  *os << "address " << c.address << ", length " << c.length << (c.fits ? ", fits" : ", refused");
+}
+
+class SoundTableFile : public ::testing::TestWithParam<TTableCase> {};
+
+TEST_P(SoundTableFile, OnlyFilesInsideTheSoundMemoryAreRead) {
+  const TTableCase c = GetParam();
+  std::vector<uint8_t> image(512, 0);
+  test::PutSoundTable(image, 64, {{c.address, c.length, 0}});
+  std::vector<TSoundFile> files;
+  QString error;
+  ASSERT_EQ(ParseSoundTable(image, files, error), c.fits) << error.toStdString();
+  if (!c.fits) {
+    EXPECT_TRUE(files.empty());
+    EXPECT_TRUE(error.contains("выходит за пределы памяти звуков")) << error.toStdString();
+  } else {
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(SoundBlobSize(files), 1u + 19u + c.length);
+  }
+
+  // The read task guards itself the same way when handed such a file directly.
+  TSoundFile file;
+  file.location = c.address;
+  file.length = c.length;
+  TReadFlashTask task({file}, 0);
+  TFeeder f;
+  if (!c.fits) {
+    EXPECT_EQ(f.Feed(task, kInvitation), trFailed);
+    EXPECT_TRUE(f.sent.empty());
+    EXPECT_TRUE(task.Blob().empty());
+    return;
+  }
+  // Replies as long as the device likes to send them only ever fill the blob.
+  TTaskResult r = trContinue;
+  for (int guard = 0; r == trContinue && guard < 100; ++guard) {
+    f.Feed(task, kInvitation);
+    ASSERT_FALSE(f.sent.empty());
+    const uint8_t chunk = f.sent[7];
+    std::vector<uint8_t> reply(f.sent.begin() + 3, f.sent.begin() + 8);
+    reply.insert(reply.end(), chunk, 0x3C);
+    r = f.Feed(task, Frame(0x91, reply));
+  }
+  EXPECT_EQ(r, trDone);
+  ASSERT_EQ(task.Blob().size(), 1u + 19u + c.length);
+  EXPECT_EQ(task.Blob().back(), 0x3C);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, SoundTableFile,
+                         ::testing::Values(TTableCase{0, 400, true}, TTableCase{0, 0xFFFFFFEC, false},
+                                           TTableCase{0, 0xFFFFFFED, false}, TTableCase{0, 0xFFFFFFF0, false},
+                                           TTableCase{0, 0xFFFFFFFF, false},
+                                           // The end of the sound memory, and an address that wraps.
+                                           TTableCase{4325376 - 400, 400, true}, TTableCase{4325376 - 399, 400, false},
+                                           TTableCase{0xFFFFFF00, 400, false}));
+
+TEST(SoundTable, FilesTogetherLargerThanTheSoundMemoryAreRefused) {
+  std::vector<uint8_t> image(512, 0);
+  test::PutSoundTable(image, 64, {{0, 3000000, 0}, {0, 3000000, 0}});
+  std::vector<TSoundFile> files;
+  QString error;
+  EXPECT_FALSE(ParseSoundTable(image, files, error));
+  EXPECT_TRUE(error.contains("больше памяти звуков")) << error.toStdString();
 }
 
 TEST(ChangeSpeedTask, RequestAndReply) {

@@ -103,24 +103,11 @@ TEST(SpeechInformer, ReadsTheFilesNamedByTheSoundTable) {
   bench.controller.flash.assign(2000, 0xFF);
   std::copy(a.begin(), a.end(), bench.controller.flash.begin() + 0);
   std::copy(b.begin(), b.end(), bench.controller.flash.begin() + 1056);
-  // The table at offset 64 of the configuration: count, records with 2 extra bytes each, sum.
-  ByteWriter t;
-  t.U8(2);
-  for (auto [address, data] : {std::pair{0u, &a}, std::pair{1056u, &b}}) {
-    t.U32(address);
-    t.U32(static_cast<uint32_t>(data->size()));
-    t.U8(0);
-    t.U32(Crc32Standard(*data));
-    t.Fill(4);
-    t.U16(2);
-    t.U16(0xABCD);
-  }
-  t.U8(ByteSum8(t.Data()));
   auto& config = bench.controller.config;
   std::fill(config.begin(), config.begin() + 512, 0);
-  config[19] = 64;
-  config[20] = 0;
-  std::copy(t.Data().begin(), t.Data().end(), config.begin() + 64);
+  PutSoundTable(config, 64,
+                {{0, static_cast<uint32_t>(a.size()), Crc32Standard(a)},
+                 {1056, static_cast<uint32_t>(b.size()), Crc32Standard(b)}});
 
   TSessionRun run(SpeechData(pmSpeechRead), bench);
   run.session.SetEepromOnly(false);
@@ -140,6 +127,29 @@ TEST(SpeechInformer, ReadsTheFilesNamedByTheSoundTable) {
   ASSERT_TRUE(bad.Open());
   EXPECT_FALSE(bad.Run());
   EXPECT_TRUE(bad.InfoHas("Файл 2 - несовпадение СRC"));
+}
+
+TEST(SpeechInformer, ASoundTableBeyondTheSoundMemoryEndsTheReadBeforeAnyFlashRequest) {
+  // A table length of 0xFFFFFFFF once sized the files buffer at 19 bytes; the first reply
+  // then wrote far past it.
+  TEmuBench bench(TWire::Tcp);
+  bench.controller.series = 11;
+  bench.controller.flash.assign(1000, 0x5A);
+  auto& config = bench.controller.config;
+  std::fill(config.begin(), config.begin() + 512, 0);
+  PutSoundTable(config, 64, {{0, 0xFFFFFFFF, 0}});
+
+  TSessionRun run(SpeechData(pmSpeechRead), bench);
+  run.session.SetEepromOnly(false);
+  ASSERT_TRUE(run.Open());
+  EXPECT_FALSE(run.Run());
+  EXPECT_TRUE(run.info.join('\n').contains("выходит за пределы памяти звуков")) << run.info.join('\n').toStdString();
+  EXPECT_EQ(bench.device.requestCounts[0x91], 0);
+  EXPECT_TRUE(run.session.Files().empty());
+  // The configuration itself was read, and the link is still in good order.
+  EXPECT_GT(run.session.BytesRead(), 64 + 1 + 21 + 1);
+  EXPECT_TRUE(run.Close());
+  EXPECT_EQ(bench.device.Mode(), TEmuMode::Working);
 }
 
 }  // namespace

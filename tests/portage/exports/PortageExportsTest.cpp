@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -145,6 +146,50 @@ TEST(PortageExports, ExportDataEx2WritesTheLimitAndLeavesProgrammingMode) {
   EXPECT_EQ(bench.device.Mode(), TEmuMode::Working);
 }
 
+// Every way out of the dialog goes the way «Выйти» goes: even in the middle of a write the device
+// is told to leave programming mode before the link closes.
+enum class TCloseAction { ExitButton, Escape, Close };
+
+struct TCloseCase {
+  const char* name;
+  TCloseAction action;
+};
+
+TDriver::Step CloseBy(TCloseAction action) {
+  return [action](QWidget* d) {
+    switch (action) {
+      case TCloseAction::ExitButton: Child<QPushButton>(d, "btnExit")->click(); break;
+      case TCloseAction::Escape: {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(d, &escape);
+        break;
+      }
+      case TCloseAction::Close: d->close(); break;
+    }
+    return true;
+  };
+}
+
+class PortageExportsClose : public ::testing::TestWithParam<TCloseCase> {};
+
+TEST_P(PortageExportsClose, LeavesProgrammingModeBeforeTheLinkCloses) {
+  TBench bench;
+  const auto image = Image(2048);
+  TDriver driver({ConnectTo(bench), ReadyToOperate, Click("btnOperation"),
+                  WaitText(QStringLiteral("Запуск: запись в память устройства")), CloseBy(GetParam().action)});
+  const int32_t result = Lookup<TExportDataEx2Fn>("ExportDataEx2")(image.data(), 2048, 2048, nullptr);
+  EXPECT_EQ(result, kPortageOk);
+  EXPECT_TRUE(driver.Finished()) << driver.log.toStdString();
+  EXPECT_GE(bench.device.requestCounts[0x8F], 1);
+  EXPECT_EQ(bench.device.Mode(), TEmuMode::Working);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, PortageExportsClose,
+                         ::testing::Values(TCloseCase{"ExitButton", TCloseAction::ExitButton},
+                                           TCloseCase{"Escape", TCloseAction::Escape},
+                                           TCloseCase{"Close", TCloseAction::Close}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PortageExports, ImportDataExReadsWhatWasWritten) {
   TBench bench;
   for (size_t i = 0; i < bench.controller.config.size(); ++i) bench.controller.config[i] = static_cast<uint8_t>(i % 253);
@@ -198,6 +243,15 @@ TEST(PortageExports, StaysLoadedOnceUsed) {
   dlclose(Library());
   EXPECT_NE(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
+
+// The host calls through a C interface and cannot take an exception.
+static_assert(noexcept(ExportData(nullptr, 0)) && noexcept(ExportDataEx(nullptr, 0, nullptr)) &&
+              noexcept(ExportDataEx2(nullptr, 0, 0, nullptr)) && noexcept(ImportData(nullptr, nullptr)) &&
+              noexcept(ImportDataEx(nullptr, nullptr, nullptr)) && noexcept(ReadCrushList(nullptr)) &&
+              noexcept(ReadJournal(nullptr)) && noexcept(ExportSNVData(nullptr, 0, nullptr)) &&
+              noexcept(ImportSNVData(nullptr, nullptr, nullptr)) &&
+              noexcept(ExportVX3Data(nullptr, 0, nullptr, 0, nullptr)) &&
+              noexcept(ImportVX3Data(nullptr, nullptr, nullptr, nullptr, nullptr)));
 
 TEST(PortageExports, EveryExportIsThereByName) {
   for (const char* name : {"ExportData", "ExportDataEx", "ExportDataEx2", "ImportData", "ImportDataEx", "ReadJournal",
