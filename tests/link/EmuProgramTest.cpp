@@ -1,10 +1,13 @@
 // zrx-emu as users run it: a separate program on a pseudo-terminal or a TCP port.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QProcess>
+#include <csignal>
 
 #include "link/TaskCollector.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tools/emu/EmuSignals.h"
 
 namespace zrx {
 
@@ -64,6 +67,32 @@ TEST(EmuProgram, ServesAPseudoTerminalAtLineSpeedDespiteFaults) {
   c.SetPortName(where.mid(4));
   EnterAndLeave(c, log);
   Stop(emu);
+}
+
+TEST(EmuProgram, EndsCleanlyOnTerminationSignals) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    QProcess emu;
+    const QString where = StartEmu(emu, {QStringLiteral("--tcp"), QStringLiteral("0")});
+    ASSERT_TRUE(where.startsWith(QStringLiteral("TCP "))) << where.toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(emu.processId()), signal), 0);
+    ASSERT_TRUE(emu.waitForFinished(5000));
+    // Left through its event loop, not killed by the signal.
+    EXPECT_EQ(emu.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(emu.exitCode(), 0);
+  }
+}
+
+TEST(EmuSignals, SignalsArriveInTheEventLoopInOrder) {
+  TEmuSignals relay({SIGUSR1, SIGUSR2});
+  ASSERT_TRUE(relay.IsActive());
+  std::vector<int> seen;
+  QObject::connect(&relay, &TEmuSignals::Raised, [&](int s) { seen.push_back(s); });
+  std::raise(SIGUSR1);
+  std::raise(SIGUSR2);
+  EXPECT_TRUE(seen.empty());  // nothing runs inside the handler itself
+  ASSERT_TRUE(WaitFor([&] { return seen.size() == 2; }));
+  EXPECT_EQ(seen, (std::vector<int>{SIGUSR1, SIGUSR2}));
 }
 
 TEST(EmuProgram, RefusesBadSwitches) {
