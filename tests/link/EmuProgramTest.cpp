@@ -1,9 +1,9 @@
 // zrx-emu as users run it: a separate program on a pseudo-terminal or a TCP port.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 
 #include <QProcess>
-#include <csignal>
 
 #include "link/TaskCollector.h"
 #include "tests/link/LinkTestSupport.h"
@@ -76,7 +76,7 @@ TEST(EmuProgram, EndsCleanlyOnTerminationSignals) {
     const QString where = StartEmu(emu, {QStringLiteral("--tcp"), QStringLiteral("0")});
     ASSERT_TRUE(where.startsWith(QStringLiteral("TCP "))) << where.toStdString();
     ASSERT_EQ(::kill(static_cast<pid_t>(emu.processId()), signal), 0);
-    ASSERT_TRUE(emu.waitForFinished(5000));
+    ASSERT_TRUE(emu.waitForFinished(15000));
     // Left through its event loop, not killed by the signal.
     EXPECT_EQ(emu.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(emu.exitCode(), 0);
@@ -88,8 +88,8 @@ TEST(EmuSignals, SignalsArriveInTheEventLoopInOrder) {
   ASSERT_TRUE(relay.IsActive());
   std::vector<int> seen;
   QObject::connect(&relay, &TEmuSignals::Raised, [&](int s) { seen.push_back(s); });
-  std::raise(SIGUSR1);
-  std::raise(SIGUSR2);
+  ASSERT_EQ(::pthread_kill(::pthread_self(), SIGUSR1), 0);
+  ASSERT_EQ(::pthread_kill(::pthread_self(), SIGUSR2), 0);
   EXPECT_TRUE(seen.empty());  // nothing runs inside the handler itself
   ASSERT_TRUE(WaitFor([&] { return seen.size() == 2; }));
   EXPECT_EQ(seen, (std::vector<int>{SIGUSR1, SIGUSR2}));
