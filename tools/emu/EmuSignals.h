@@ -1,7 +1,8 @@
 #pragma once
-// Process signals (SIGTERM, SIGINT) turned into a Qt signal on the main thread. The handler
-// only writes the signal number into a pipe, the one thing it may safely do; a socket
-// notifier reads it back in the event loop.
+// Process signals (SIGTERM, SIGINT) turned into a Qt signal on the main thread. The signals are
+// blocked and read from a signalfd in the event loop, so no code runs inside a signal handler.
+
+#include <signal.h>
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -14,10 +15,11 @@ namespace zrx {
 class TEmuSignals : public QObject {
   Q_OBJECT
  public:
-  // One instance per process: it owns the handlers of these signals while it lives.
+  // One instance per process, made on the main thread before any other thread starts (threads
+  // inherit the blocked signals; one that did not would take the signal's default action).
   explicit TEmuSignals(std::initializer_list<int> numbers, QObject* parent = nullptr);
   ~TEmuSignals() override;
-  // False when the pipe could not be made (the signals then keep their default action).
+  // False when the descriptor could not be made (the signals then keep their default action).
   bool IsActive() const { return notifier_ != nullptr; }
 
  signals:
@@ -26,9 +28,9 @@ class TEmuSignals : public QObject {
  private:
   void Drain();
 
-  int fds_[2] = {-1, -1};
+  int fd_ = -1;
+  sigset_t previous_{};
   std::unique_ptr<QSocketNotifier> notifier_;
-  std::vector<int> numbers_;
 };
 
 }  // namespace zrx
