@@ -1,5 +1,7 @@
 #include "link/DAO.h"
 
+#include <exception>
+
 #include "link/ComProvider.h"
 #include "link/EthernetProvider.h"
 #include "link/LinkLog.h"
@@ -73,6 +75,9 @@ void TDAO::BeginClose() {
 void TDAO::Close() {
   if (state_ == lsConnected || state_ == lsActive) BeginClose();
   if (state_ != lsClosing) return;
+  // Frames still in the batch being scanned belong to the connection that is ending.
+  ++resets_;
+  pending_.clear();
   provider_->Shut();
   SetState(lsClosed);
 }
@@ -85,10 +90,21 @@ void TDAO::Receive(std::span<const uint8_t> bytes) {
     pending_.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     return;
   }
-  dispatching_ = true;
+  struct TDispatching {
+    explicit TDispatching(bool& f) : f_(f) { f_ = true; }
+    ~TDispatching() { f_ = false; }
+    bool& f_;
+  } dispatching(dispatching_);
   const unsigned resets = resets_;
   auto onFrame = [this, resets](const TPacket& frame, bool isLast) {
-    if (OnPacket) OnPacket(frame, isLast);
+    // Nothing thrown by a frame handler may leave through the event loop that delivered the bytes.
+    try {
+      if (OnPacket) OnPacket(frame, isLast);
+    } catch (const std::exception& e) {
+      ReportHandlerFailure(QString::fromUtf8(e.what()));
+    } catch (...) {
+      ReportHandlerFailure(QStringLiteral("неизвестная ошибка"));
+    }
     return resets == resets_;
   };
   scanner_.Feed(bytes, onFrame);
@@ -96,7 +112,12 @@ void TDAO::Receive(std::span<const uint8_t> bytes) {
     const QByteArray more = std::exchange(pending_, QByteArray());
     scanner_.Feed({reinterpret_cast<const uint8_t*>(more.constData()), static_cast<size_t>(more.size())}, onFrame);
   }
-  dispatching_ = false;
+}
+
+void TDAO::ReportHandlerFailure(const QString& text) {
+  const QString line = QStringLiteral("Ошибка обработки кадра: ") + text;
+  qCWarning(lcLink).noquote() << line;
+  if (OnLinkError) OnLinkError(line);
 }
 
 void TDAO::Send(std::span<const uint8_t> bytes) { provider_->Write(bytes); }

@@ -53,6 +53,7 @@ class TDAO : public QObject {
  private:
   void Init();
   void SetState(TLinkState state);
+  void ReportHandlerFailure(const QString& text);
 
   std::unique_ptr<TprDataProvider> provider_;
   TFrameScanner scanner_;

@@ -59,6 +59,8 @@ bool TEthernetProvider::Open(QString& error) {
     error = QStringLiteral("Неверно задан номер порта: \"%1\" (допустимо 1–65535)").arg(port_);
     return false;
   }
+  // Dropping a leftover socket is part of opening, not the peer going away.
+  shutting_ = true;
   if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.abort();
   reported_ = false;
   shutting_ = false;

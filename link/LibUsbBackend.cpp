@@ -5,8 +5,11 @@
 
 #include <QMutex>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "link/LinkLog.h"
 
@@ -28,32 +31,65 @@ struct TLibUsbApi {
   decltype(&libusb_open) open = nullptr;
   decltype(&libusb_close) close = nullptr;
   decltype(&libusb_get_string_descriptor_ascii) get_string_descriptor_ascii = nullptr;
-  decltype(&libusb_control_transfer) control_transfer = nullptr;
-  decltype(&libusb_bulk_transfer) bulk_transfer = nullptr;
   decltype(&libusb_set_configuration) set_configuration = nullptr;
   decltype(&libusb_claim_interface) claim_interface = nullptr;
   decltype(&libusb_release_interface) release_interface = nullptr;
   decltype(&libusb_strerror) strerror = nullptr;
+  decltype(&libusb_alloc_transfer) alloc_transfer = nullptr;
+  decltype(&libusb_free_transfer) free_transfer = nullptr;
+  decltype(&libusb_submit_transfer) submit_transfer = nullptr;
+  decltype(&libusb_cancel_transfer) cancel_transfer = nullptr;
+  decltype(&libusb_handle_events_completed) handle_events_completed = nullptr;
 };
+
+// The result of a finished transfer in the numbering of libusb's synchronous calls.
+int TransferResult(const libusb_transfer& t) {
+  switch (t.status) {
+    case LIBUSB_TRANSFER_COMPLETED: return t.actual_length;
+    case LIBUSB_TRANSFER_TIMED_OUT: return LIBUSB_ERROR_TIMEOUT;
+    case LIBUSB_TRANSFER_STALL: return LIBUSB_ERROR_PIPE;
+    case LIBUSB_TRANSFER_NO_DEVICE: return LIBUSB_ERROR_NO_DEVICE;
+    case LIBUSB_TRANSFER_OVERFLOW: return LIBUSB_ERROR_OVERFLOW;
+    case LIBUSB_TRANSFER_CANCELLED: return LIBUSB_ERROR_INTERRUPTED;
+    default: return LIBUSB_ERROR_IO;
+  }
+}
 
 class TLibUsbBackend;
 
 class TLibUsbHandle : public TUsbDeviceHandle {
  public:
-  TLibUsbHandle(std::shared_ptr<const TLibUsbBackend> owner, const TLibUsbApi& api, libusb_device* dev,
-                libusb_device_handle* h)
-      : owner_(std::move(owner)), api_(api), dev_(dev), h_(h) {}
+  TLibUsbHandle(std::shared_ptr<const TLibUsbBackend> owner, const TLibUsbApi& api, libusb_context* ctx,
+                libusb_device* dev, libusb_device_handle* h)
+      : owner_(std::move(owner)), api_(api), ctx_(ctx), dev_(dev), h_(h) {}
   ~TLibUsbHandle() override { api_.close(h_); }
 
   int ControlTransfer(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index, uint8_t* data,
                       uint16_t length, unsigned timeoutMs) override {
-    return api_.control_transfer(h_, requestType, request, value, index, data, length, timeoutMs);
+    std::vector<unsigned char> buf(LIBUSB_CONTROL_SETUP_SIZE + length);
+    libusb_fill_control_setup(buf.data(), requestType, request, value, index, length);
+    const bool in = (requestType & LIBUSB_ENDPOINT_IN) != 0;
+    if (!in && length > 0) std::memcpy(buf.data() + LIBUSB_CONTROL_SETUP_SIZE, data, length);
+    int moved = 0;
+    const int rc = Run(
+        [&](libusb_transfer* t) { libusb_fill_control_transfer(t, h_, buf.data(), nullptr, nullptr, timeoutMs); },
+        moved);
+    if (rc < 0) return rc;
+    if (in) std::memcpy(data, buf.data() + LIBUSB_CONTROL_SETUP_SIZE, static_cast<size_t>(std::min<int>(moved, length)));
+    return moved;
   }
   int BulkTransfer(uint8_t endpoint, uint8_t* data, int length, unsigned timeoutMs) override {
     int moved = 0;
-    const int rc = api_.bulk_transfer(h_, endpoint, data, length, &moved, timeoutMs);
+    const int rc = Run(
+        [&](libusb_transfer* t) { libusb_fill_bulk_transfer(t, h_, endpoint, data, length, nullptr, nullptr, timeoutMs); },
+        moved);
     if (rc == LIBUSB_ERROR_TIMEOUT && moved > 0) return moved;
     return rc < 0 ? rc : moved;
+  }
+  void Abort() override {
+    std::lock_guard lock(mutex_);
+    aborted_ = true;
+    for (libusb_transfer* t : running_) api_.cancel_transfer(t);
   }
   std::vector<TUsbInterfaceInfo> Interfaces() override;
   int SetConfiguration(int configuration) override { return api_.set_configuration(h_, configuration); }
@@ -61,10 +97,44 @@ class TLibUsbHandle : public TUsbDeviceHandle {
   int ReleaseInterface(int number) override { return api_.release_interface(h_, number); }
 
  private:
+  // One transfer, submitted and waited for as libusb's own synchronous calls do, but listed
+  // while under way so that Abort can cancel it. Returns the result; moved gets the bytes moved.
+  template <class Fill>
+  int Run(Fill&& fill, int& moved) {
+    std::unique_ptr<libusb_transfer, void (*)(libusb_transfer*)> t(api_.alloc_transfer(0), api_.free_transfer);
+    if (!t) return LIBUSB_ERROR_NO_MEM;
+    fill(t.get());
+    int completed = 0;
+    t->user_data = &completed;
+    t->callback = [](libusb_transfer* x) { *static_cast<int*>(x->user_data) = 1; };
+    {
+      std::lock_guard lock(mutex_);
+      if (aborted_) return LIBUSB_ERROR_INTERRUPTED;
+      const int rc = api_.submit_transfer(t.get());
+      if (rc != 0) return rc;
+      running_.push_back(t.get());
+    }
+    while (!completed) {
+      const int rc = api_.handle_events_completed(ctx_, &completed);
+      // On a failed wait the transfer is cancelled and its end still awaited.
+      if (rc < 0 && rc != LIBUSB_ERROR_INTERRUPTED) api_.cancel_transfer(t.get());
+    }
+    {
+      std::lock_guard lock(mutex_);
+      running_.erase(std::remove(running_.begin(), running_.end(), t.get()), running_.end());
+    }
+    moved = t->actual_length;
+    return TransferResult(*t);
+  }
+
   std::shared_ptr<const TLibUsbBackend> owner_;  // keeps the library loaded
   const TLibUsbApi& api_;
+  libusb_context* ctx_;
   libusb_device* dev_;
   libusb_device_handle* h_;
+  std::mutex mutex_;
+  std::vector<libusb_transfer*> running_;
+  bool aborted_ = false;
 };
 
 class TLibUsbBackend : public TUsbBackend, public std::enable_shared_from_this<TLibUsbBackend> {
@@ -133,7 +203,7 @@ class TLibUsbBackend : public TUsbBackend, public std::enable_shared_from_this<T
       error = ErrorText(rc);
       return nullptr;
     }
-    return std::make_unique<TLibUsbHandle>(shared_from_this(), api_, dev, h);
+    return std::make_unique<TLibUsbHandle>(shared_from_this(), api_, ctx_, dev, h);
   }
 
   const TLibUsbApi& Api() const { return api_; }
@@ -204,12 +274,15 @@ std::shared_ptr<TUsbBackend> LoadLibUsbBackend(const char* soname, QString& erro
   need(api.open, "libusb_open");
   need(api.close, "libusb_close");
   need(api.get_string_descriptor_ascii, "libusb_get_string_descriptor_ascii");
-  need(api.control_transfer, "libusb_control_transfer");
-  need(api.bulk_transfer, "libusb_bulk_transfer");
   need(api.set_configuration, "libusb_set_configuration");
   need(api.claim_interface, "libusb_claim_interface");
   need(api.release_interface, "libusb_release_interface");
   need(api.strerror, "libusb_strerror");
+  need(api.alloc_transfer, "libusb_alloc_transfer");
+  need(api.free_transfer, "libusb_free_transfer");
+  need(api.submit_transfer, "libusb_submit_transfer");
+  need(api.cancel_transfer, "libusb_cancel_transfer");
+  need(api.handle_events_completed, "libusb_handle_events_completed");
   if (!missing.isEmpty()) {
     dlclose(lib);
     error = QStringLiteral("Some function not found in %1: %2").arg(QString::fromLatin1(soname), missing.join(u", "));

@@ -1,5 +1,6 @@
 #include "link/TaskCollector.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "link/ComProvider.h"
@@ -16,6 +17,30 @@ struct TDepth {
   ~TDepth() { --d_; }
   int& d_;
 };
+
+// Sets a flag for the lifetime of the guard and puts back what was there.
+struct TFlagGuard {
+  explicit TFlagGuard(bool& f) : f_(f), was_(f) { f_ = true; }
+  ~TFlagGuard() { f_ = was_; }
+  bool& f_;
+  bool was_;
+};
+
+// Runs code written by the owner of a task (callbacks, start hooks). Nothing it throws may
+// reach the event loop: the text comes back instead.
+template <class Fn>
+std::optional<QString> Guarded(Fn&& fn) {
+  const QString unknown = QStringLiteral("неизвестная ошибка");
+  try {
+    fn();
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    const QString text = QString::fromUtf8(e.what());
+    return text.isEmpty() ? unknown : text;
+  } catch (...) {
+    return unknown;
+  }
+}
 
 TTransportKind KindOf(TConnectionType type) {
   switch (type) {
@@ -53,6 +78,7 @@ QString TTaskCollector::TimeoutText() { return QStringLiteral("истекло в
 QString TTaskCollector::SilenceText(const QString& displayName) {
   return displayName + QStringLiteral(" не подает признаков активности");
 }
+QString TTaskCollector::NotConnectedText() { return QStringLiteral("нет подключения к устройству"); }
 
 TTaskCollector::TTaskCollector(int connectionType, int outCapacity, QObject* parent, TTimerSource& timers)
     : QObject(parent), timers_(timers), type_(CheckedType(connectionType)), out_(static_cast<size_t>(outCapacity)) {
@@ -89,7 +115,7 @@ void TTaskCollector::BuildLink() {
   link_ = std::make_unique<TDAO>(KindOf(type_));
   link_->OnPacket = [this](const TPacket& frame, bool isLast) { OnFrame(frame, isLast); };
   link_->OnLinkError = [this](const QString& text) { Emit(text); };
-  link_->OnLinkState = [this](TLinkState state) { emit LinkStateChanged(state); };
+  link_->OnLinkState = [this](TLinkState state) { OnLinkState(state); };
   link_->OnDeviceLost = [this] { emit DeviceLost(); };
   if (auto* com = dynamic_cast<TComProvider*>(&link_->Provider())) {
     com->SetSpeed(speed_);
@@ -157,66 +183,124 @@ bool TTaskCollector::ConnectLink() {
     case ctUsb:
       break;
   }
-  if (!link_->Connect()) return false;
-  progMode_ = false;
-  activity_->Start(ActivityIntervalMs());
-  return true;
+  bool ok = false;
+  {
+    TDepth depth(depth_);
+    // A failed open closes the link again; its tail drops whatever was queued meanwhile.
+    ok = link_->Connect();
+    if (ok) {
+      progMode_ = false;
+      activity_->Start(ActivityIntervalMs());
+    }
+  }
+  PurgeRetired();
+  return ok;
 }
 
-QString TTaskCollector::SetTaskState(TProgTask& task, TTaskState state, const QString& text) {
+void TTaskCollector::OnLinkState(TLinkState state) {
+  // Closing from below (peer gone, port lost, open failed) ends the session the same way
+  // Disconnect does, before anyone hears of the closed link.
+  if (state == lsClosed) ResetAfterClose();
+  emit LinkStateChanged(state);
+  PurgeRetired();
+}
+
+QString TTaskCollector::SetTaskState(TProgTask& task, TTaskState state, const QString& text, QString* thrown) {
   if (task.state == state) return {};
   task.state = state;
   QString message = task.name.trimmed().isEmpty() ? QString() : text;
   if (task.callback) {
     TDepth depth(depth_);
     auto callback = task.callback;  // the callback may drop the task's own copy
-    callback(task, state, message);
+    if (auto error = Guarded([&] { callback(task, state, message); })) {
+      qCWarning(lcLink).noquote() << "task callback failed:" << *error;
+      if (thrown) *thrown = *error;
+    }
   }
   return message;
 }
 
-void TTaskCollector::AddTask(std::unique_ptr<TProgTask> task, TProgTask::Callback callback) {
-  if (!task) return;
-  TDepth depth(depth_);
-  if (callback) task->callback = std::move(callback);
-  task->Attach(this, timers_);
-  task->state = tsQueued;
-  TProgTask& t = *task;
-  queue_.push_back(std::move(task));
-  if (t.callback) {
-    QString message;
-    auto cb = t.callback;
-    cb(t, tsQueued, message);
-    Emit(message);
+bool TTaskCollector::AddTask(std::unique_ptr<TProgTask> task, TProgTask::Callback callback) {
+  if (!task) return false;
+  bool queued = false;
+  {
+    TDepth depth(depth_);
+    if (callback) task->callback = std::move(callback);
+    task->Attach(this, timers_);
+    task->state = tsQueued;
+    if (LinkState() == lsClosed) {
+      // Kept until the next connection it would run against a device nobody has checked yet.
+      Refuse(std::move(task), NotConnectedText());
+    } else {
+      TProgTask& t = *task;
+      queue_.push_back(std::move(task));
+      queued = true;
+      if (t.callback) {
+        QString message;
+        auto cb = t.callback;
+        const auto error = Guarded([&] { cb(t, tsQueued, message); });
+        Emit(message);
+        for (auto it = queue_.begin(); error && it != queue_.end(); ++it)
+          if (it->get() == &t) {
+            std::unique_ptr<TProgTask> broken = std::move(*it);
+            queue_.erase(it);
+            Refuse(std::move(broken), *error);
+            queued = false;
+            break;
+          }
+      }
+      Schedule();
+    }
   }
-  Schedule();
-  if (depth_ == 1) PurgeRetired();
+  // A refused task is freed at the next rest of the engine, not here: the caller may still
+  // look at the task it has just handed over.
+  return queued;
+}
+
+void TTaskCollector::Refuse(std::unique_ptr<TProgTask> task, const QString& reason) {
+  TProgTask& t = *task;
+  if (current_ == &t) {
+    current_ = nullptr;
+    timeout_->Stop();
+  }
+  QString thrown;
+  Emit(SetTaskState(t, tsFailed, FailText(reason, t.name), &thrown));
+  if (!thrown.isEmpty()) Emit(FailText(thrown, t.name));
+  Retire(std::move(task));
 }
 
 void TTaskCollector::Schedule() {
   if (busy_) return;
-  busy_ = true;
+  TFlagGuard busy(busy_);
   TDepth depth(depth_);
-  struct TClear {
-    bool& b;
-    ~TClear() { b = false; }
-  } clear{busy_};
   const bool had = current_ != nullptr;
   if (current_ && current_->state == tsRunning) return;
-  current_ = nullptr;
-  for (auto& t : queue_)
-    if (t->state == tsQueued || t->state == tsRunning) {
-      current_ = t.get();
-      break;
-    }
-  if (current_ && current_->state == tsQueued) {
+  bool started = had;
+  while (true) {
+    current_ = nullptr;
+    for (auto& t : queue_)
+      if (t->state == tsQueued || t->state == tsRunning) {
+        current_ = t.get();
+        break;
+      }
+    if (!current_ || current_->state != tsQueued) break;
     TProgTask& t = *current_;
-    if (!had) emit QueueStart();
+    if (!started) emit QueueStart();
+    started = true;
     timeout_->Start(t.TimeoutMs());
-    Emit(SetTaskState(t, tsRunning, StartText(t.name)));
-    if (current_ == &t) t.Started();
+    QString thrown;
+    Emit(SetTaskState(t, tsRunning, StartText(t.name), &thrown));
+    if (thrown.isEmpty() && current_ == &t && t.state == tsRunning) {
+      if (auto error = Guarded([&] { t.Started(); })) thrown = *error;
+    }
+    if (thrown.isEmpty()) break;
+    // A task that cannot start fails like any other; the next one gets its turn.
+    if (current_ == &t && t.state == tsRunning)
+      Finish(t, tsFailed, FailText(thrown, t.name));
+    else
+      Emit(FailText(thrown, t.name));
   }
-  if (had && !current_) emit QueueEmpty();
+  if (started && !current_) emit QueueEmpty();
 }
 
 void TTaskCollector::OnFrame(const TPacket& frame, bool isLast) {
@@ -230,7 +314,9 @@ void TTaskCollector::OnFrame(const TPacket& frame, bool isLast) {
       out_.Clear();
       QString message;
       const TTaskResult r = Dispatch(*t, frame, message, isLast);
-      if (r == trFailed) {
+      if (current_ != t) {
+        // The link closed under the task; it is gone with the queue.
+      } else if (r == trFailed) {
         Finish(*t, tsFailed, FailText(message, t->name));
       } else if (r == trDone) {
         Finish(*t, tsDone, DoneText(t->name));
@@ -238,7 +324,7 @@ void TTaskCollector::OnFrame(const TPacket& frame, bool isLast) {
         Finish(*t, tsFailed, FailText(AttemptsText(), t->name));
       } else {
         if (out_.Count() > 0) SendFrame(out_);
-        if (t->attempts == 0) timeout_->Start(t->TimeoutMs());
+        if (current_ == t && t->attempts == 0) timeout_->Start(t->TimeoutMs());
       }
     }
   }
@@ -260,6 +346,10 @@ TTaskResult TTaskCollector::Dispatch(TProgTask& task, const TPacket& frame, QStr
     message = QString::fromUtf8(e.what());
     out_.SetCount(0);
     return trFailed;
+  } catch (...) {
+    message = QStringLiteral("неизвестная ошибка");
+    out_.SetCount(0);
+    return trFailed;
   }
   if (out_.Count() > 0) {
     task.requestSent = true;
@@ -279,11 +369,22 @@ void TTaskCollector::Finish(TProgTask& task, TTaskState state, const QString& te
   }
   if (TLinkTimer* pacing = task.PacingTimer()) pacing->Stop();
   timeout_->Stop();
-  const bool wasBusy = busy_;
-  busy_ = true;
-  const QString message = SetTaskState(task, state, text);
-  busy_ = wasBusy;
-  Emit(message);
+  {
+    TFlagGuard busy(busy_);
+    QString thrown;
+    const QString message = SetTaskState(task, state, text, &thrown);
+    if (thrown.isEmpty()) {
+      Emit(message);
+    } else if (state == tsDone) {
+      // The owner could not take the result: for it the task has failed.
+      QString again;
+      Emit(SetTaskState(task, tsFailed, FailText(thrown, task.name), &again));
+      if (!again.isEmpty()) Emit(FailText(again, task.name));
+    } else {
+      Emit(message);
+      Emit(FailText(thrown, task.name));
+    }
+  }
   if (closing_) {
     Disconnect();
     return;
@@ -319,13 +420,18 @@ void TTaskCollector::ClearQueue() {
   if (had) emit QueueEmpty();
 }
 
-void TTaskCollector::Disconnect() {
-  if (LinkState() == lsClosed) return;
+void TTaskCollector::ResetAfterClose() {
   TDepth depth(depth_);
   progMode_ = false;
   closing_ = false;
   activity_->Stop();
   ClearQueue();
+}
+
+void TTaskCollector::Disconnect() {
+  if (LinkState() == lsClosed) return;
+  TDepth depth(depth_);
+  ResetAfterClose();
   link_->Close();
 }
 
@@ -359,9 +465,9 @@ void TTaskCollector::SendFrame(const TOutFrame& frame) {
 
 void TTaskCollector::OnTimeout() {
   timeout_->Stop();
-  if (LinkState() == lsClosed) return;
   {
     TDepth depth(depth_);
+    if (LinkState() == lsClosed) ResetAfterClose();
     if (current_ && current_->state == tsRunning && timeout_->Interval() >= current_->TimeoutMs())
       Finish(*current_, tsFailed, FailText(TimeoutText(), current_->name));
   }
@@ -370,7 +476,8 @@ void TTaskCollector::OnTimeout() {
 
 void TTaskCollector::OnSilence() {
   if (LinkState() == lsClosed) {
-    activity_->Stop();
+    ResetAfterClose();
+    PurgeRetired();
     return;
   }
   {

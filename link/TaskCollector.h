@@ -62,7 +62,9 @@ class TTaskCollector : public QObject {
   int ActivityIntervalMs() const;
 
   bool ConnectLink();
-  void AddTask(std::unique_ptr<TProgTask> task, TProgTask::Callback callback = {});
+  // Queues the task. While the link is closed nothing could answer it, so it fails at once
+  // (its callback sees the failure) and false is returned.
+  bool AddTask(std::unique_ptr<TProgTask> task, TProgTask::Callback callback = {});
   void Disconnect();
   void RequestDisconnect();
   bool Reconnect(QString* error = nullptr);
@@ -84,6 +86,7 @@ class TTaskCollector : public QObject {
   static QString AttemptsText();
   static QString TimeoutText();
   static QString SilenceText(const QString& displayName);
+  static QString NotConnectedText();
 
  signals:
   void Log(const QString& text);
@@ -95,10 +98,17 @@ class TTaskCollector : public QObject {
 
  private:
   void BuildLink();
+  void OnLinkState(TLinkState state);
   void OnFrame(const TPacket& frame, bool isLast);
   TTaskResult Dispatch(TProgTask& task, const TPacket& frame, QString& message, bool isLast);
-  QString SetTaskState(TProgTask& task, TTaskState state, const QString& text);
+  // Sets the state and calls the callback; an exception from the callback is caught and its
+  // text put into thrown.
+  QString SetTaskState(TProgTask& task, TTaskState state, const QString& text, QString* thrown = nullptr);
   void Finish(TProgTask& task, TTaskState state, const QString& text);
+  // Fails a task that never ran (refused or broken while being queued) and frees it.
+  void Refuse(std::unique_ptr<TProgTask> task, const QString& reason);
+  // What every close of the link leaves behind, whoever started it: no timers, no tasks, no flags.
+  void ResetAfterClose();
   void ClearQueue();
   void Retire(std::unique_ptr<TProgTask> task);
   void PurgeRetired();

@@ -21,6 +21,7 @@ enum TUsbError : int {
   ueTimeout = -7,
   ueOverflow = -8,
   uePipe = -9,
+  ueInterrupted = -10,
   ueOther = -99,
 };
 
@@ -60,6 +61,9 @@ class TUsbDeviceHandle {
   virtual int SetConfiguration(int configuration) = 0;
   virtual int ClaimInterface(int number) = 0;
   virtual int ReleaseInterface(int number) = 0;
+  // Ends the transfers under way on this handle (they return ueInterrupted) and refuses later
+  // ones the same way: the handle is about to be closed. Any thread may call it.
+  virtual void Abort() = 0;
 };
 
 class TUsbBackend {

@@ -52,7 +52,10 @@ void TUsbProvider::Shut() {
     outbox_.clear();
   }
   wake_.notify_all();
-  // Both threads leave within one transfer time-out.
+  stopped_.notify_all();
+  // A silent device would hold a transfer for its whole time-out; the window thread waits
+  // for nobody.
+  handle_->Abort();
   if (reader_.joinable()) reader_.join();
   if (writer_.joinable()) writer_.join();
   handle_.reset();
@@ -93,11 +96,16 @@ void TUsbProvider::ReadLoop(unsigned session) {
           Qt::QueuedConnection);
       break;
     }
-    if (n < 0 && n != ueTimeout) {
-      qCDebug(lcLink) << "USB read error" << n;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (n == ueTimeout) continue;  // the time-out itself was the wait
+    // Nothing at once (an empty read or a refused one): rest before asking again.
+    if (n < 0) qCDebug(lcLink) << "USB read error" << n;
+    Pause(kIdleReadPauseMs);
   }
+}
+
+void TUsbProvider::Pause(int ms) {
+  std::unique_lock lock(mutex_);
+  stopped_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_.load(); });
 }
 
 void TUsbProvider::WriteLoop() {

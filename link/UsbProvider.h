@@ -1,7 +1,8 @@
 #pragma once
 // USB transport of the controller protocol: vendor control transfers on endpoint 0.
 // A reader thread polls the device; a writer thread sends frames. Neither touches protocol
-// state: received batches reach the window thread as queued calls, each one whole.
+// state: received batches reach the window thread as queued calls, each one whole. Closing
+// aborts the transfers under way instead of waiting out their time-outs.
 
 #include <QString>
 #include <atomic>
@@ -32,6 +33,8 @@ class TUsbProvider : public TprDataProvider {
   static constexpr unsigned kTransferTimeoutMs = 2000;
   // How long closing waits for frames already handed over (the last leave request).
   static constexpr int kDrainMs = 500;
+  // The reader's rest after a read that brought nothing at once (empty or refused).
+  static constexpr int kIdleReadPauseMs = 5;
 
   explicit TUsbProvider(QObject* parent = nullptr);
   ~TUsbProvider() override;
@@ -54,6 +57,8 @@ class TUsbProvider : public TprDataProvider {
   void ReadLoop(unsigned session);
   void WriteLoop();
   void Deliver(unsigned session, QByteArray batch);
+  // Sleeps, but wakes as soon as the transport is shut.
+  void Pause(int ms);
 
   std::shared_ptr<TUsbBackend> backend_;
   TUsbDeviceInfo device_;
@@ -65,6 +70,7 @@ class TUsbProvider : public TprDataProvider {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable drained_;
+  std::condition_variable stopped_;
   std::deque<QByteArray> outbox_;
   bool writing_ = false;
   unsigned session_ = 0;  // batches of an earlier opening are dropped

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryFile>
+#include <stdexcept>
 
 #include "link/ComProvider.h"
 #include "link/DAO.h"
@@ -87,6 +88,21 @@ TEST(DAO, HandlerThatReconnectsStopsTheScanOfTheOldBuffer) {
   dao.Receive(two);
   EXPECT_EQ(frames, 1);
   EXPECT_EQ(dao.Scanner().Fill(), 0u);
+}
+
+TEST(DAO, HandlerThatThrowsNeitherEscapesNorStallsLaterBatches) {
+  TDAO dao(TTransportKind::Serial);
+  QStringList errors;
+  dao.OnLinkError = [&](const QString& e) { errors << e; };
+  std::vector<uint8_t> cmds;
+  dao.OnPacket = [&](const TPacket& p, bool) {
+    cmds.push_back(p.Command());
+    if (p.Command() == 0x80) throw std::runtime_error("сбой разбора");
+  };
+  EXPECT_NO_THROW(dao.Receive(BuildFrame(0x80, std::vector<uint8_t>{0})));
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Ошибка обработки кадра: сбой разбора")});
+  dao.Receive(BuildFrame(0x8B, std::vector<uint8_t>{1}));
+  EXPECT_EQ(cmds, (std::vector<uint8_t>{0x80, 0x8B}));
 }
 
 TEST(DAO, NestedBatchesKeepTheirOrder) {

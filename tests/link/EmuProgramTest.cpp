@@ -1,10 +1,14 @@
 // zrx-emu as users run it: a separate program on a pseudo-terminal or a TCP port.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <QProcess>
+#include <algorithm>
 
 #include "link/TaskCollector.h"
 #include "tests/link/LinkTestSupport.h"
+#include "tools/emu/EmuSignals.h"
 
 namespace zrx {
 
@@ -64,6 +68,33 @@ TEST(EmuProgram, ServesAPseudoTerminalAtLineSpeedDespiteFaults) {
   c.SetPortName(where.mid(4));
   EnterAndLeave(c, log);
   Stop(emu);
+}
+
+TEST(EmuProgram, EndsCleanlyOnTerminationSignals) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    QProcess emu;
+    const QString where = StartEmu(emu, {QStringLiteral("--tcp"), QStringLiteral("0")});
+    ASSERT_TRUE(where.startsWith(QStringLiteral("TCP "))) << where.toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(emu.processId()), signal), 0);
+    ASSERT_TRUE(emu.waitForFinished(15000));
+    // Left through its event loop, not killed by the signal.
+    EXPECT_EQ(emu.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(emu.exitCode(), 0);
+  }
+}
+
+TEST(EmuSignals, SignalsArriveThroughTheEventLoop) {
+  TEmuSignals relay({SIGUSR1, SIGUSR2});
+  ASSERT_TRUE(relay.IsActive());
+  std::vector<int> seen;
+  QObject::connect(&relay, &TEmuSignals::Raised, [&](int s) { seen.push_back(s); });
+  ASSERT_EQ(::pthread_kill(::pthread_self(), SIGUSR1), 0);
+  ASSERT_EQ(::pthread_kill(::pthread_self(), SIGUSR2), 0);
+  EXPECT_TRUE(seen.empty());  // only the event loop hands them on
+  ASSERT_TRUE(WaitFor([&] { return seen.size() == 2; }));
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<int>{SIGUSR1, SIGUSR2}));
 }
 
 TEST(EmuProgram, RefusesBadSwitches) {

@@ -35,7 +35,11 @@ class TFnTask : public TProgTask {
   }
   int MaxAttempts() const override { return max_; }
   int TimeoutMs() const override { return timeout_; }
+  void Started() override {
+    if (started) started();
+  }
   int calls = 0;
+  std::function<void()> started;  // runs when the task becomes the running one
 
  private:
   Fn fn_;

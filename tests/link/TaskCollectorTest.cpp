@@ -225,15 +225,49 @@ TEST(TaskCollector, RequestDisconnectOutsideProgrammingModeClosesAtOnce) {
   EXPECT_TRUE(rig.log.lines.isEmpty());
 }
 
-TEST(TaskCollector, FrameAfterDisconnectIsNotDispatched) {
+TEST(TaskCollector, ClosedLinkDispatchesNothingAndRefusesNewTasks) {
   TRig rig;
-  ASSERT_TRUE(rig.Connect());
+  rig.emu.line.SetSilent(true);
+  ASSERT_TRUE(rig.collector.ConnectLink());
+  int calls = 0;
+  auto counting = [&calls](const QString& name) {
+    return std::make_unique<TFnTask>(name, [&calls](TFnTask&, const TPacket&, TOutFrame&, QString&, bool) {
+      ++calls;
+      return trContinue;
+    });
+  };
+  const auto invite = BuildFrame(fcProgMode, std::vector<uint8_t>{0});
+  EXPECT_TRUE(rig.collector.AddTask(counting(QStringLiteral("до"))));
   rig.collector.Disconnect();
-  auto task = TRig::Idle(QStringLiteral("после"));
-  TFnTask* t = task.get();
-  rig.collector.AddTask(std::move(task));
-  rig.collector.Link().Receive(BuildFrame(fcProgMode, std::vector<uint8_t>{0}));
-  EXPECT_EQ(t->calls, 0);
+  rig.collector.Link().Receive(invite);
+  EXPECT_EQ(calls, 0);
+  std::vector<TTaskState> states;
+  EXPECT_FALSE(rig.collector.AddTask(counting(QStringLiteral("после")),
+                                     [&](TProgTask&, TTaskState s, QString&) { states.push_back(s); }));
+  EXPECT_EQ(states, std::vector<TTaskState>{tsFailed});
+  EXPECT_EQ(rig.log.lines.last(), QStringLiteral("Ошибка: нет подключения к устройству (после)"));
+  EXPECT_EQ(rig.collector.QueueSize(), 0u);
+  rig.collector.Link().Receive(invite);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(TaskCollector, TaskQueuedWhileOpeningIsDroppedWhenTheOpenFails) {
+  // The dialog queues the radio search as soon as the link says "connected", before the port
+  // has actually opened.
+  TManualTimers clock;
+  TTaskCollector c(ctRadio, kOutCapacityNormal, nullptr, clock);
+  TLogSink log(c);
+  c.SetPortName(QStringLiteral("/dev/zrx-no-such-port"));
+  QObject::connect(&c, &TTaskCollector::LinkStateChanged, [&](int s) {
+    if (s == lsConnected) c.AddTask(TRig::Idle(QStringLiteral("поиск устройства")));
+  });
+  EXPECT_FALSE(c.ConnectLink());
+  EXPECT_EQ(c.LinkState(), lsClosed);
+  EXPECT_EQ(c.QueueSize(), 0u);
+  EXPECT_EQ(c.CurrentTask(), nullptr);
+  log.lines.clear();
+  clock.Advance(60000);  // neither a time-out nor the silence watch is left running
+  EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(u'\n').toStdString();
 }
 
 TEST(TaskCollector, PacedTaskIgnoresInvitationsUntilItsIntervalOrAReply) {
@@ -283,6 +317,41 @@ TEST(TaskCollector, ReplyThatIsTooShortFailsTheTaskWithoutReadingPastIt) {
   ASSERT_TRUE(WaitFor([&] { return rig.collector.QueueSize() == 0; }));
   EXPECT_TRUE(rig.log.lines.last().startsWith(QStringLiteral("Ошибка: ")));
   EXPECT_TRUE(rig.log.lines.last().endsWith(QStringLiteral("(разбор)")));
+}
+
+TEST(TaskCollector, ThrowingOwnerCodeFailsItsTaskAndTheEngineCarriesOn) {
+  enum TWhere { kQueued, kRunning, kDone, kStarted };
+  const struct {
+    TWhere where;
+    std::vector<TTaskState> seen;  // what the callback is told, in order
+  } cases[] = {
+      {kQueued, {tsQueued, tsFailed}},
+      {kRunning, {tsQueued, tsRunning, tsFailed}},
+      {kDone, {tsQueued, tsRunning, tsDone, tsFailed}},
+      {kStarted, {tsQueued, tsRunning, tsFailed}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.where));
+    TRig rig;
+    ASSERT_TRUE(rig.EnterProgMode());
+    auto task = TRig::After(QStringLiteral("хрупкое"), 2);
+    if (c.where == kStarted) task->started = [] { throw std::runtime_error("сбой"); };
+    std::vector<TTaskState> seen;
+    const bool queued = rig.collector.AddTask(std::move(task), [&](TProgTask&, TTaskState s, QString&) {
+      seen.push_back(s);
+      const bool now = (c.where == kQueued && s == tsQueued) || (c.where == kRunning && s == tsRunning) ||
+                       (c.where == kDone && s == tsDone);
+      if (now) throw std::runtime_error("сбой");
+    });
+    EXPECT_EQ(queued, c.where != kQueued);
+    ASSERT_TRUE(WaitFor([&] { return rig.collector.QueueSize() == 0; }));
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(rig.log.lines.last(), QStringLiteral("Ошибка: сбой (хрупкое)"));
+    EXPECT_FALSE(rig.log.lines.contains(QStringLiteral("Готово: хрупкое.")));
+    // Neither the scheduler nor the frame dispatch is left stuck.
+    rig.collector.AddTask(TRig::After(QStringLiteral("следующее"), 2));
+    EXPECT_TRUE(WaitFor([&] { return rig.log.lines.contains(QStringLiteral("Готово: следующее.")); }));
+  }
 }
 
 TEST(TaskCollector, ReconnectReopensThePortAtTheNewSpeed) {

@@ -2,7 +2,10 @@
 // no programming cable on a test machine, so only the USB layer itself is replaced.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QThread>
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 #include "link/LibUsbBackend.h"
@@ -51,6 +54,7 @@ class TFakeCable : public TUsbDeviceHandle {
   int SetConfiguration(int) override { return 0; }
   int ClaimInterface(int) override { return 0; }
   int ReleaseInterface(int) override { return 0; }
+  void Abort() override {}  // no transfer here waits for long
 
   std::mutex mutex;
   TEmuDevice device;
@@ -89,6 +93,7 @@ class TFakeBackend : public TUsbBackend {
     int SetConfiguration(int) override { return 0; }
     int ClaimInterface(int) override { return 0; }
     int ReleaseInterface(int) override { return 0; }
+    void Abort() override { c_->Abort(); }
     std::shared_ptr<TFakeCable> c_;
   };
 
@@ -151,6 +156,96 @@ TEST(UsbProvider, UnpluggedDeviceIsReported) {
   ASSERT_TRUE(WaitFor([&] { return lost == 1; }));
   c.Disconnect();
   EXPECT_EQ(c.LinkState(), lsClosed);
+}
+
+namespace {
+
+// A cable whose far end says nothing: reads either hold on for their whole time-out (as a
+// real silent device does), come back empty at once, or are refused at once.
+class TQuietCable : public TUsbDeviceHandle {
+ public:
+  enum TReads { kHold, kEmpty, kRefused };
+  explicit TQuietCable(TReads reads) : reads_(reads) {}
+  int ControlTransfer(uint8_t requestType, uint8_t, uint16_t, uint16_t, uint8_t*, uint16_t length,
+                      unsigned timeoutMs) override {
+    std::unique_lock lock(mutex_);
+    if (aborted_) return ueInterrupted;
+    if (requestType == 0x40) return length;
+    ++reads;
+    if (reads_ == kEmpty) return 0;
+    if (reads_ == kRefused) return ueIo;
+    const bool aborted = abort_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return aborted_; });
+    return aborted ? ueInterrupted : ueTimeout;
+  }
+  int BulkTransfer(uint8_t, uint8_t*, int, unsigned) override { return uePipe; }
+  std::vector<TUsbInterfaceInfo> Interfaces() override { return {}; }
+  int SetConfiguration(int) override { return 0; }
+  int ClaimInterface(int) override { return 0; }
+  int ReleaseInterface(int) override { return 0; }
+  void Abort() override {
+    {
+      std::lock_guard lock(mutex_);
+      aborted_ = true;
+    }
+    abort_.notify_all();
+  }
+
+  std::atomic<int> reads{0};
+
+ private:
+  TReads reads_;
+  std::mutex mutex_;
+  std::condition_variable abort_;
+  bool aborted_ = false;
+};
+
+class TQuietBackend : public TFakeBackend {
+ public:
+  explicit TQuietBackend(std::shared_ptr<TQuietCable> cable) : quiet(std::move(cable)) {}
+  std::unique_ptr<TUsbDeviceHandle> Open(const TUsbDeviceInfo&, QString&) override {
+    return std::make_unique<TQuietProxy>(quiet);
+  }
+  struct TQuietProxy : TUsbDeviceHandle {
+    explicit TQuietProxy(std::shared_ptr<TQuietCable> c) : c_(std::move(c)) {}
+    int ControlTransfer(uint8_t a, uint8_t b, uint16_t c, uint16_t d, uint8_t* e, uint16_t f, unsigned g) override {
+      return c_->ControlTransfer(a, b, c, d, e, f, g);
+    }
+    int BulkTransfer(uint8_t a, uint8_t* b, int c, unsigned d) override { return c_->BulkTransfer(a, b, c, d); }
+    std::vector<TUsbInterfaceInfo> Interfaces() override { return {}; }
+    int SetConfiguration(int) override { return 0; }
+    int ClaimInterface(int) override { return 0; }
+    int ReleaseInterface(int) override { return 0; }
+    void Abort() override { c_->Abort(); }
+    std::shared_ptr<TQuietCable> c_;
+  };
+  std::shared_ptr<TQuietCable> quiet;
+};
+
+}  // namespace
+
+TEST(UsbProvider, QuietDeviceNeitherHoldsUpClosingNorKeepsTheReaderSpinning) {
+  for (const auto reads : {TQuietCable::kHold, TQuietCable::kEmpty, TQuietCable::kRefused}) {
+    SCOPED_TRACE(static_cast<int>(reads));
+    auto cable = std::make_shared<TQuietCable>(reads);
+    auto backend = std::make_shared<TQuietBackend>(cable);
+    QString error;
+    TTaskCollector c(ctUsb, kOutCapacityNormal);
+    c.SetUsbBackend(backend);
+    c.SetUsbDevice(ListUsbDevices(*backend, error).at(0));
+    ASSERT_TRUE(c.ConnectLink());
+    QElapsedTimer open;
+    open.start();
+    Spin(300);
+    // Reads that come back at once are paced, not repeated flat out.
+    const double perMs = cable->reads.load() / static_cast<double>(std::max<qint64>(open.elapsed(), 1));
+    EXPECT_LT(perMs, 1.0) << cable->reads.load() << " reads in " << open.elapsed() << " ms";
+    // Closing does not wait out a read the device never answers.
+    QElapsedTimer close;
+    close.start();
+    c.Disconnect();
+    EXPECT_LT(close.elapsed(), 200);
+    EXPECT_EQ(c.LinkState(), lsClosed);
+  }
 }
 
 TEST(UsbProvider, WithoutLibusbTheLinkCannotOpenAndSaysWhy) {

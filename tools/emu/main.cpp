@@ -10,6 +10,7 @@
 #include "tools/emu/EmuControllerOptions.h"
 #include "tools/emu/EmuDevice.h"
 #include "tools/emu/EmuPty.h"
+#include "tools/emu/EmuSignals.h"
 #include "tools/emu/EmuTcp.h"
 
 using namespace zrx;
@@ -17,8 +18,8 @@ using namespace zrx;
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zrx-emu"));
-  std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-  std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
+  TEmuSignals quitSignals({SIGTERM, SIGINT});
+  QObject::connect(&quitSignals, &TEmuSignals::Raised, &app, &QCoreApplication::quit);
 
   QCommandLineParser p;
   p.setApplicationDescription(QStringLiteral("Эмулятор контроллера ZRX для обучения и тестов."));
