@@ -170,6 +170,15 @@ void ToExtendedForm(TProject& project) {
   cycles.List().Insert(0, std::move(reserve));
   project.SetOption(poExtendedYearPlan, true);
   project.Phases().WorkCyclesChanged();
+  // Every phase's durations move up with their cycles and the reserve's (Tmin) go first, as a
+  // reload would put them (RebuildReserve): a saved project reads back the same, and the way
+  // back (which deletes an unused reserve's durations) returns every phase its own.
+  TPhaseStg& phases = project.Phases();
+  for (TPhaseList* list : {&phases.MainPhases(), &phases.Call1Phases(), &phases.Call2Phases()})
+    for (TPhase* phase : *list) {
+      for (int c = cycles.Count() - 1; c > 0; --c) phase->SetDuration(c, phase->Duration(c - 1));
+      phase->SetDuration(0, phase->Tmin());
+    }
 }
 
 void ToOrdinaryForm(TProject& project) {
