@@ -71,9 +71,9 @@ void QProcessRunner::start(const QString& program, const QStringList& arguments,
     ProcessResult r;
     r.started = p->state() == QProcess::Running;
     r.errorText = QStringLiteral("%1 не ответила вовремя").arg(p->program());
+    finish(r);  // first: the kill below must not report a crash instead
     p->kill();
     p->waitForFinished(1000);
-    finish(r);
   });
   QObject::connect(p, &QProcess::started, timer, [timer] { timer->start(kFinishTimeoutMs); });
   QObject::connect(p, &QProcess::finished, p, [p, finish] { finish(Finished(*p)); });
@@ -87,7 +87,7 @@ void QProcessRunner::start(const QString& program, const QStringList& arguments,
     p->disconnect();
     p->kill();
     p->waitForFinished(1000);
-    delete p;
+    p->deleteLater();  // the context may go from inside one of the process's own signals
   });
   timer->start(kStartTimeoutMs + kFinishTimeoutMs);
   p->start(program, arguments);
