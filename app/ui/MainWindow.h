@@ -16,6 +16,7 @@ class QToolButton;
 namespace zrx {
 
 class ControllersPage;
+class FileAssociation;
 class ModelMenu;
 class PageBar;
 class PageContainer;
@@ -92,6 +93,7 @@ class MainWindow : public QMainWindow {
   void placeWindow();
   void firstShown();
   void checkAssociation(bool asked);
+  void askAssociation(const FileAssociation& association);
   void startNewProject();
   void chooseDevice(TDeviceKind kind);
   void chooseModel(int catalogueIndex);
@@ -117,9 +119,15 @@ class MainWindow : public QMainWindow {
   ModelMenu* modelMenu_ = nullptr;
   RecentMenu* recentMenu_ = nullptr;
   QMenu* mainPopup_ = nullptr;
+  QMenu* popupNew_ = nullptr;
+  QAction* popupOpen_ = nullptr;
+  QMenu* popupExport_ = nullptr;
+  QMenu* popupAdd_ = nullptr;
   QToolBar* mainBar_ = nullptr;
   std::vector<const TZRXModel*> models_;  // the catalogue in its order
+  QObject* associationCheck_ = nullptr;  // context of the start-up check
   bool shownOnce_ = false;
+  bool refreshing_ = false;
   bool painted_ = false;
 };
 
