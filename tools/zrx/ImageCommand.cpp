@@ -9,6 +9,7 @@
 #include "files/ProjectFile.h"
 #include "files/ProjectImage.h"
 #include "model/ModelCatalogue.h"
+#include "model/ModelFit.h"
 #include "model/Paths.h"
 #include "model/Project.h"
 #include "model/WorkCycleOps.h"
@@ -111,9 +112,22 @@ int Run(const TArgs& args, TOutput& io) {
     io.Err << "zrx image: простой образ пишется для одного контроллера: укажите --controller N\n";
     return kExitUsage;
   }
-  if (const std::string refusal = CheckCyclesForImage(project); !refusal.empty()) {
-    io.Err << "zrx image: " << refusal << "\n";
-    return kExitFailure;
+  // The configurator's check before every image, per controller; a question counts as No.
+  StoredAdaptiveFacts adaptive(project);
+  for (int index = 0; index < count; ++index) {
+    if (o.controller && index != o.controller - 1) continue;
+    const TZRXModel& model = project.Controllers()[index]->Model();
+    const std::vector<TPreCheckStep> steps = ExportPreChecks(project, model, adaptive);
+    if (!steps.empty()) {
+      io.Err << "zrx image: " << steps.front().Text << "\n";
+      return kExitFailure;
+    }
+    if (const std::string list = ModelMismatches(project, model, adaptive); !list.empty()) {
+      io.Err << "zrx image: контроллер " << index + 1 << " (" << model.Description
+             << ") не выполнит проект как есть (zrx fit урежет его):\n"
+             << list;
+      return kExitFailure;
+    }
   }
   uint16_t options = project.ProjectOptions();
   if ((options & poSpecialPhases) && project.Phases().SpecialPhases().Count() == 0) {
