@@ -12,7 +12,9 @@
 // the additional sections: the output order of the configurator of their time, which projects
 // saved back then still carry and the project loader maps to today's order.
 // Control options: 0x1 the output can monitor a red lamp, 0x2 a green lamp, 0x4 its brightness
-// can be controlled (the dimmable lamp blocks of KVQ-2Д).
+// can be controlled (the dimmable lamp blocks of KVQ-2Д). Red lamps monitor red and green lamps
+// green while yellow lamps stay plain, so the free-output search gives a new direction the
+// lamps of one head in their own colours.
 
 #include <array>
 #include <cstddef>
@@ -109,17 +111,18 @@ constexpr uint32_t kRed = 0x1, kGreen = 0x2, kDimmable = 0x4;
 inline constexpr ModelRow kModels[] = {
     // First generation: lamp boards, channels grouped by colour, no lamp monitoring.
     {0, 0x10, 1, "ZRX-1", "ZRX-1.16", kLamp | kSeason, 4096, 8, 1, 4, 0,
-     {.vehicles = 4, .pedestrians = 2, .wiring = Wiring::ByColour}},
+     {.vehicles = 4, .pedestrians = 2, .wiring = Wiring::ByColour, .redCtl = kRed, .greenCtl = kGreen}},
     {1, 0x11, 1, "ZRX-1", "ZRX-1.24", kLamp | kYear | kSeason, 8192, 12, 16, 8, 1,
-     {.vehicles = 8, .wiring = Wiring::ByColour}},
+     {.vehicles = 8, .wiring = Wiring::ByColour, .redCtl = kRed, .greenCtl = kGreen}},
     {2, 0x12, 1, "ZRX-1", "ZRX-1.32", kLamp | kYear | kCentre | kSeason, 8192, 12, 16, 8, 1,
-     {.vehicles = 10, .extras = 2, .wiring = Wiring::ByColour}},
+     {.vehicles = 10, .extras = 2, .wiring = Wiring::ByColour, .redCtl = kRed, .greenCtl = kGreen}},
     // Second generation: red-lamp monitoring, then boards with free output numbering.
     {3, 0x20, 2, "ZRX-2", "ZRX-2.16", kLamp | kYear | kCentre | kSeason | kKeepDU | kFilterOff,
-     16384, 16, 24, 16, 1, {.vehicles = 4, .pedestrians = 2, .wiring = Wiring::ByColour, .redCtl = kRed}},
+     16384, 16, 24, 16, 1,
+     {.vehicles = 4, .pedestrians = 2, .wiring = Wiring::ByColour, .redCtl = kRed, .greenCtl = kGreen}},
     {4, 0x21, 2, "ZRX-2", "ZRX-2.16Т",
      kLamp | kYear | kCentre | kSeason | kKeepDU | kFilterOff | kUniversal, 16384, 16, 24, 16, 2,
-     {.vehicles = 4, .pedestrians = 2, .wiring = Wiring::ByColour, .redCtl = kRed}},
+     {.vehicles = 4, .pedestrians = 2, .wiring = Wiring::ByColour, .redCtl = kRed, .greenCtl = kGreen}},
     {5, 0x22, 2, "ZRX-2", "ZRX-2.32",
      kLamp | kYear | kCentre | kSeason | kKeepDU | kFilterOff | kUniversal | kSpecial, 32768, 16, 32,
      16, 2, {.numbered = 32, .numberedCtl = kRed | kGreen}},
@@ -146,10 +149,10 @@ inline constexpr ModelRow kModels[] = {
      {.vehicles = 10, .extras = 2, .redCtl = kRed, .greenCtl = kGreen, .extraCtl = kGreen}},
     // A compact controller for a single crossing, served as its own device kind.
     {19, 0x40, 4, "ZRX-4", "ZRX-4.12", kLamp | kCentre | kSeason, 4096, 8, 1, 4, 0,
-     {.vehicles = 4, .redCtl = kRed}},
+     {.vehicles = 4, .redCtl = kRed, .greenCtl = kGreen}},
     // LED controllers driving lamp blocks through DMQ modules.
     {10, 0x50, 9, "KVQ", "KVQ-1", kYear | kCentre | kSeason | kKeepDU | kUniversal | kSpecial, 32768,
-     16, 32, 16, 1, {.vehicles = 6, .pedestrians = 3, .redCtl = kRed}},
+     16, 32, 16, 1, {.vehicles = 6, .pedestrians = 3, .redCtl = kRed, .greenCtl = kGreen}},
     {15, 0x51, 9, "KVQ", "KVQ-2",
      kYear | kCentre | kSeason | kKeepDU | kUniversal | kSpecial | kRelative, 65536, 24, 48, 24, 2,
      {.vehicles = 8, .pedestrians = 4, .redCtl = kRed, .greenCtl = kGreen}},
@@ -157,7 +160,7 @@ inline constexpr ModelRow kModels[] = {
      kYear | kCentre | kSeason | kKeepDU | kUniversal | kSpecial | kRelative | kExtYear |
          kCallExtYear | kAdaptive,
      131072, 32, 64, 32, 2,
-     {.vehicles = 8, .pedestrians = 4, .redCtl = kRed | kDimmable, .yellowCtl = kDimmable,
+     {.vehicles = 8, .pedestrians = 4, .redCtl = kRed | kDimmable,
       .greenCtl = kGreen | kDimmable}},
 };
 

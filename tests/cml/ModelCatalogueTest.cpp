@@ -87,9 +87,10 @@ TEST_F(ShippedCatalogue, CopiesThePluginDataAndConvertsTexts) {
     EXPECT_EQ(o.Description, e.text);
     EXPECT_EQ(o.Capabilities, e.caps) << e.text;
   }
-  // Dimmable outputs of KVQ-2Д carry capability 8 beside the lamp monitoring.
+  // Dimmable outputs of KVQ-2Д carry capability 8 beside the lamp monitoring; its yellow
+  // lamps stay plain, or no new direction would get them.
   EXPECT_EQ(Get(16).Outputs[0].Capabilities, ocRedMonitor | ocFourthOption);
-  EXPECT_EQ(Get(16).Outputs[1].Capabilities, ocFourthOption);
+  EXPECT_EQ(Get(16).Outputs[1].Capabilities, ocPlain);
 }
 
 TEST_F(ShippedCatalogue, ChannelMasksFollowTheOldOutputOrder) {
@@ -127,7 +128,7 @@ TEST_F(ShippedCatalogue, ChannelMasksFollowTheOldOutputOrder) {
 TEST_F(ShippedCatalogue, CoversTheCapabilitiesTheProgramDistinguishes) {
   std::set<size_t> inputCounts;
   std::set<uint32_t> ramSizes;
-  bool withoutYearPlan = false, monitoring = false, plainOnly = false;
+  bool withoutYearPlan = false, monitoring = false, plain = false;
   for (const auto& m : *catalogue_) {
     inputCounts.insert(m.Inputs.size());
     ramSizes.insert(m.MaxRAMSize);
@@ -135,11 +136,11 @@ TEST_F(ShippedCatalogue, CoversTheCapabilitiesTheProgramDistinguishes) {
     bool anyMonitor = false;
     for (const auto& o : m.Outputs) anyMonitor |= o.Has(ocRedMonitor) || o.Has(ocGreenMonitor);
     monitoring |= anyMonitor;
-    plainOnly |= !anyMonitor;
+    for (const auto& o : m.Outputs) plain |= o.Capabilities == ocPlain;
   }
   EXPECT_EQ(inputCounts, (std::set<size_t>{0, 1, 2}));
   EXPECT_GE(ramSizes.size(), 4u);
-  EXPECT_TRUE(withoutYearPlan && monitoring && plainOnly);
+  EXPECT_TRUE(withoutYearPlan && monitoring && plain);
   for (int32_t id : {10, 15, 16}) EXPECT_TRUE(Get(id).IsKvqFamily()) << id;
   for (int32_t id : {18, 20}) EXPECT_TRUE(HasCascade(Get(id))) << id;
   EXPECT_NE(catalogue_->FindByInternalID(19), nullptr);
