@@ -11,7 +11,5 @@ inline constexpr size_t NameFieldSize = 41;
 inline constexpr uint8_t YellowBlinkCycleCode = 255;
 inline constexpr uint8_t OffCycleCode = 254;
 inline constexpr uint8_t AdaptiveHeaderSize = 16;
-// The trend kind of a direction driving the LED light.
-inline constexpr int LedLightTrendKind = 12;
 
 }  // namespace zrx::projectfile

@@ -671,14 +671,10 @@ void TReader::ReadAdaptive() {
 
 void TReader::ReadLedLight() {
   SeekTo(F::LedLight);
-  auto& entries = project_.Blocks().LedLight;
-  entries.clear();
-  for (const TTrendGroup* g : project_.TrendGroups()) {
-    if (g->FirstTrend()->Kind() != LedLightTrendKind) continue;
-    TLedLightOptions options{};
-    for (auto& b : options) b = r_.U8();
-    entries.push_back(options);
-  }
+  TLedLightList& list = project_.LedLight();
+  list.AddMissing(project_.TrendGroups());
+  for (int e = 0; e < list.Count(); ++e)
+    for (int i = 0; i < 4; ++i) list[e].Switch(i) = r_.U8() != 0;
 }
 
 void TReader::ReadSmartSignals() {

@@ -368,14 +368,10 @@ void TWriter::WriteAdaptive(const TAdaptiveBlock& block) {
 
 void TWriter::WriteLedLight() {
   Mark(F::LedLight);
-  const auto& entries = project_.Blocks().LedLight;
-  size_t n = 0;
   for (const TTrendGroup* g : project_.TrendGroups()) {
-    if (g->FirstTrend()->Kind() != LedLightTrendKind) continue;
-    // A direction without an entry has every switch off.
-    const TLedLightOptions options = n < entries.size() ? entries[n] : TLedLightOptions{};
-    for (uint8_t b : options) w_.U8(b);
-    ++n;
+    const TLedLightOptions* options = project_.LedLight().Find(g);
+    if (!options) continue;
+    for (int i = 0; i < 4; ++i) w_.U8(options->Switch(i) ? 1 : 0);
   }
 }
 

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kTransportKind = DirectionKindIndex<TTransport>();
 constexpr int kCallKind = DirectionKindIndex<TCall>();
-constexpr uint8_t kLedLightTrendKind = 12;
 
 class TDmqSection : public TImageSection {
  public:
@@ -385,12 +384,8 @@ void TContentBuilder::Sections() {
                                            project_.WorkCycles().Count());
   if (Has(poLedLight)) {
     std::vector<TLedLightSection::TEntry> entries;
-    for (const TTrendGroup* group : project_.TrendGroups()) {
-      const TTrend* first = group->FirstTrend();
-      if (!first || first->Kind() != kLedLightTrendKind) continue;
-      entries.push_back({sections_.LedLightSwitches ? sections_.LedLightSwitches(*group) : uint16_t{0},
-                         lamps_.MaskOf(group->Output(osGreen))});
-    }
+    for (const TLedLightOptions& e : project_.LedLight())
+      entries.push_back({e.SwitchWord(), lamps_.MaskOf(e.Direction->Output(osGreen))});
     c_.LedLight = std::make_shared<TLedLightSection>(std::move(entries));
   }
 }

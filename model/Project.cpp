@@ -29,6 +29,7 @@ void TProject::Clear() {
   dmqSettings_.SetBlockSize(DefaultDmqBlockSize);
   dmqSettings_.ResetValues();
   blocks_.Clear();
+  ledLight_.Clear();
   plans_.Reset();
   workCycles_.List().Clear();
   trendGroups_.Clear();
@@ -88,11 +89,13 @@ void TProject::DeleteTrendGroup(TTrendGroup* group) {
 
 void TProject::TrendGroupAdded(TTrendGroup& group) {
   phaseStg_.TrendGroupChanged(group, true);
+  ledLight_.AddMissing(trendGroups_);
   if (OnTrendGroupAdded) OnTrendGroupAdded(group);
 }
 
 void TProject::TrendGroupDeleting(TTrendGroup& group) {
   if (OnTrendGroupDeleting) OnTrendGroupDeleting(group);
+  ledLight_.Remove(&group);
   phaseStg_.TrendGroupChanged(group, false);
 }
 

@@ -13,6 +13,7 @@
 
 #include "model/Controller.h"
 #include "model/DMQSettings.h"
+#include "model/LedLight.h"
 #include "model/Directions.h"
 #include "model/PhaseStg.h"
 #include "model/Plans.h"
@@ -136,6 +137,10 @@ class TProject {
   const TDMQSettings& DmqSettings() const { return dmqSettings_; }
 
   // --- What the project file carries for the scheme, adaptive-control and LED-light editors ---
+  // Switches of the LED-light directions: an entry made with each such direction, gone with it.
+  TLedLightList& LedLight() { return ledLight_; }
+  const TLedLightList& LedLight() const { return ledLight_; }
+
   TProjectBlocks& Blocks() { return blocks_; }
   const TProjectBlocks& Blocks() const { return blocks_; }
 
@@ -168,6 +173,7 @@ class TProject {
   TPlans plans_{workCycles_};
   TDMQSettings dmqSettings_;
   TProjectBlocks blocks_;
+  TLedLightList ledLight_;
 };
 
 }  // namespace zrx

@@ -503,7 +503,8 @@ TEST(ProjectFile, EditorBlocksAreCarriedThrough) {
   adaptive.Detectors = {{13, 0, 2, 4, 0, 0, 0, 3, 100, 2, 0, 'x', 'y'}};
   adaptive.Parameters = {{4, 0, 0, 4}, {4, 0, 1, 4}, {4, 0, 2, 0}, {4, 0, 3, 4}, {4, 0, 4, 0}};
   blocks.Adaptive = adaptive;
-  blocks.LedLight = {{1, 0, 1, 1}};
+  ASSERT_EQ(p.LedLight().Count(), 1);
+  p.LedLight()[0].AllPhases = p.LedLight()[0].InCall1 = p.LedLight()[0].InCall2 = true;
   const Bytes b = BuildProjectFile(p);
 
   EXPECT_EQ(U32At(b, 301), 9u);
@@ -519,6 +520,9 @@ TEST(ProjectFile, EditorBlocksAreCarriedThrough) {
   TProject q;
   ASSERT_EQ(Load(q, b), "");
   EXPECT_EQ(q.Blocks(), blocks);
+  ASSERT_EQ(q.LedLight().Count(), 1);
+  EXPECT_EQ(q.LedLight()[0].Direction, q.TrendGroups().Last());
+  EXPECT_EQ(q.LedLight()[0].SwitchWord(), 0xDu);
   EXPECT_EQ(BuildProjectFile(q), b);
 
   // The same blocks further along in a bigger file keep their content.
@@ -532,14 +536,15 @@ TEST(ProjectFile, LedLightAndSmartSignalsNeedTheirOptions) {
   TReference ref;
   TProject& p = ref.project;
   p.AddTrendGroup(12, false);
-  p.Blocks().LedLight = {{1, 1, 1, 1}};
+  for (int i = 0; i < 4; ++i) p.LedLight()[0].Switch(i) = true;
   p.SetOption(poSmartLights, false);
   const Bytes b = BuildProjectFile(p);
   EXPECT_EQ(static_cast<int32_t>(U32At(b, 372)), -1);
   EXPECT_EQ(static_cast<int32_t>(U32At(b, 376)), -1);
   TProject q;
   ASSERT_EQ(Load(q, b), "");
-  EXPECT_TRUE(q.Blocks().LedLight.empty());
+  ASSERT_EQ(q.LedLight().Count(), 1);  // made with its direction, every switch off
+  EXPECT_EQ(q.LedLight()[0].SwitchWord(), 0u);
   EXPECT_FALSE(q.TrendByIndex(0)->SmartEnabled());
 }
 

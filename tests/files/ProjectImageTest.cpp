@@ -237,9 +237,8 @@ TEST(ProjectImage, LedLightSectionOfAKvqController) {
   project.AddTrendGroup(12);
   // The second LED light loses its green output.
   project.TrendGroups()[1]->FirstTrend()->SetOutput(osGreen, nullptr);
-  TImageSections sections;
-  sections.LedLightSwitches = [&](const TTrendGroup& g) -> uint16_t { return g.Project()->GroupIndex(&g) == 0 ? 0x5 : 0; };
-  const TImageBuildResult r = BuildImage(project, *c, project.ProjectOptions(), false, sections);
+  project.LedLight()[0].AllPhases = project.LedLight()[0].InCall1 = true;
+  const TImageBuildResult r = BuildImage(project, *c, project.ProjectOptions(), false);
   ASSERT_TRUE(r.Ok()) << r.Error;
   ASSERT_EQ(r.Image[0], 49);
   const size_t led = ByteReader(r.Image).U16At(45);

@@ -136,22 +136,7 @@ int Run(const TArgs& args, TOutput& io) {
   }
 
   TImageSections sections;
-  // The LED-light switches travel in the project file until their editor owns them.
-  sections.LedLightSwitches = [&project](const TTrendGroup& group) -> uint16_t {
-    int entry = 0;
-    for (const TTrendGroup* g : project.TrendGroups()) {
-      const TTrend* first = g->FirstTrend();
-      if (!first || first->Kind() != 12) continue;
-      if (g == &group) break;
-      ++entry;
-    }
-    const auto& options = project.Blocks().LedLight;
-    if (entry >= static_cast<int>(options.size())) return 0;
-    uint16_t word = 0;
-    for (int bit = 0; bit < 4; ++bit)
-      if (options[static_cast<size_t>(entry)][static_cast<size_t>(bit)]) word |= static_cast<uint16_t>(1u << bit);
-    return word;
-  };
+
   for (int index = 0; index < count; ++index) {
     if (o.controller && index != o.controller - 1) continue;
     const TController& controller = *project.Controllers()[index];
