@@ -1,8 +1,10 @@
 #include "app/core/ProjectSession.h"
 
+#include "app/core/ModelCheck.h"
 #include "app/core/OptionSwitch.h"
 #include "model/DMQSettings.h"
 #include "model/ModelCatalogue.h"
+#include "model/ModelFit.h"
 
 #include <algorithm>
 
@@ -107,6 +109,16 @@ std::string ProjectSession::addController(const TZRXModel& model, const TZRXMode
   controllersChanged(project_.Controllers().Count() - 1);
   if (project_.Controllers().Count() == 1 && controller->CascadeMode()) return TProject::CascadeFollowUpName(model);
   return {};
+}
+
+bool ProjectSession::checkModel(const TZRXModel& model, bool exportMode, UserDialogs& dialogs) {
+  StoredAdaptiveFacts adaptive(project_);
+  ModelCheckHooks hooks;
+  hooks.projectCut = [this] {
+    emit optionsChanged(options());
+    emit factsChanged();
+  };
+  return RunModelCheck(project_, model, exportMode, dialogs, adaptive, hooks);
 }
 
 void ProjectSession::deleteController(int index) {

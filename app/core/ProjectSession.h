@@ -61,6 +61,9 @@ class ProjectSession : public QObject {
   // model's cascade, `chosen` is the model the user picked. Returns the catalogue name of the
   // controller that completes a composite model, empty when none is needed.
   std::string addController(const TZRXModel& model, const TZRXModel& chosen);
+  // The model check: whether the project may go on with the model (a controller of it joins,
+  // or, in export mode, its image is built); a cut on Yes is announced like an option change.
+  bool checkModel(const TZRXModel& model, bool exportMode, UserDialogs& dialogs);
   void deleteController(int index);
   // An editor changed the controllers or directions in the model directly; `focus` is the
   // controller to show selected.

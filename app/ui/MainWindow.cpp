@@ -329,7 +329,9 @@ void MainWindow::chooseModel(int index) {
   }
   const TZRXModel& model = *models_[size_t(index)];
   const bool creating = session_->newProjectMode();
-  if (creating ? !files_->querySave() : !session_->project().CanAddController(model)) return;
+  if (creating ? !files_->querySave()
+               : !session_->project().CanAddController(model) || !session_->checkModel(model, false, *dialogs_))
+    return;
   ProjectSession::Bulk bulk(*session_);
   if (creating) files_->newProject(DeviceKindForModel(model.InternalID));
   std::string followUp = session_->addController(model, model);

@@ -10,6 +10,8 @@
 #include "app/ui/PageBar.h"
 #include "app/ui/RecentMenu.h"
 #include "model/ModelCatalogue.h"
+#include "model/ModelFit.h"
+#include "model/WorkCycleOps.h"
 #include "model/ZRXModel.h"
 #include "tests/app/FakeDialogs.h"
 
@@ -62,6 +64,9 @@ TZRXModel Model(const char* description, int id, uint8_t family, uint32_t flags)
   m.FamilyName = "Семейство";
   m.Flags = flags;
   m.Outputs.resize(16);
+  m.MaxWorkCyclesCount = 16;
+  m.MaxDayplanItemsCount = 16;
+  m.MaxYearplanItemsCount = 24;
   return m;
 }
 
@@ -298,6 +303,36 @@ TEST_F(MainWindowTest, RightClicksLeaveNoMenusBehind) {
   emit add->aboutToShow();
   menuEntry(add, "ZRX-3.2 (16 вых.)")->trigger();
   EXPECT_EQ(w->session().project().Controllers().Count(), 1);
+}
+
+// A controller joining an existing project is checked against the project: No keeps both
+// as they were, Yes cuts the project and adds the controller.
+TEST_F(MainWindowTest, AddingAControllerChecksTheModelFirst) {
+  auto w = makeWindow();
+  w->show();
+  QApplication::processEvents();
+  TProject& project = w->session().project();
+  for (int i = 0; i < 20; ++i) NewCycle(project);
+  w->fillMainPopup();
+  auto* add = w->mainPopup()->findChild<QMenu*>("pmMainAdd");
+  ASSERT_TRUE(add);
+  emit add->aboutToShow();
+  const TZRXModel& model = *catalogue.FindByInternalID(1);
+  const QString question = QString::fromStdString(
+      MismatchQuestion(model, "1. Модель поддерживает не более 16 рабочих циклов. Сейчас в проекте 20 рабочих циклов.\r\n"));
+
+  dialogs.answers = {Answer::No};
+  menuEntry(add, "ZRX-3.1 (16 вых.)")->trigger();
+  EXPECT_EQ(project.Controllers().Count(), 0);
+  EXPECT_EQ(project.WorkCycles().Count(), 20);
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_EQ(dialogs.shown.back().text, question);
+
+  dialogs.answers = {Answer::Yes};
+  menuEntry(add, "ZRX-3.1 (16 вых.)")->trigger();
+  EXPECT_EQ(project.Controllers().Count(), 1);
+  EXPECT_EQ(project.WorkCycles().Count(), 16);
+  EXPECT_EQ(dialogs.shown.back().text, QString::fromStdString(FitDoneNotice(model)));
 }
 
 TEST_F(MainWindowTest, OpensSavesAndListsRecentFiles) {
