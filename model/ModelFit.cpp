@@ -19,6 +19,12 @@ void StoredAdaptiveFacts::RemoveDetectors() {
 
 namespace {
 
+// ТВП phases of a call list beyond its entry and exit phases.
+int CallPhases(const TProject& project, int call) {
+  const TPhaseList& list = call == 1 ? project.Phases().Call1Phases() : project.Phases().Call2Phases();
+  return list.Count() > 2 ? list.Count() - 2 : 0;
+}
+
 int CallInputs(const TZRXModel& model) { return static_cast<int>(model.Inputs.size()); }
 
 int DayPlansOverLimit(const TProject& project, int limit) {
@@ -34,7 +40,7 @@ bool RelativeTimesBanned(const TProject& project, const TZRXModel& model) {
 
 bool CallsBannedWithExtendedPlan(const TProject& project, const TZRXModel& model) {
   return project.HasOption(poExtendedYearPlan) && HasExtendedYearPlan(model) &&
-         !HasCallWithExtendedYearPlan(model) && CallPhaseCount(project, 1) > 0;
+         !HasCallWithExtendedYearPlan(model) && CallPhases(project, 1) > 0;
 }
 
 // Keeps the list's first (base) phase; the entry and exit phases are rebuilt afterwards.
@@ -51,10 +57,6 @@ void DeleteSpecialPhases(TProject& project) {
 
 }  // namespace
 
-int CallPhaseCount(const TProject& project, int call) {
-  const TPhaseList& list = call == 1 ? project.Phases().Call1Phases() : project.Phases().Call2Phases();
-  return list.Count() > 2 ? list.Count() - 2 : 0;
-}
 
 std::vector<TPreCheckStep> ExportPreChecks(const TProject& project, const TZRXModel& model,
                                            const IAdaptiveFacts& adaptive) {
@@ -109,7 +111,7 @@ std::string ModelMismatches(const TProject& project, const TZRXModel& model, con
     add(StrFormat("%d. В годовом плане %d элементов, что превышает максимально допустимое для данной модели "
                   "количество (%d элементов).",
                   ++line, yearEntries, model.MaxYearplanItemsCount));
-  const int call1 = CallPhaseCount(project, 1), call2 = CallPhaseCount(project, 2);
+  const int call1 = CallPhases(project, 1), call2 = CallPhases(project, 2);
   if (CallInputs(model) == 0 && (call1 > 0 || call2 > 0))
     add(StrFormat("%d. Модель не поддерживает ТВП. Фазы ТВП1 и ТВП2 должны быть удалены.", ++line));
   if (CallInputs(model) == 1 && call2 > 0)
@@ -190,8 +192,8 @@ void FitProjectToModel(TProject& project, const TZRXModel& model, IAdaptiveFacts
   if (!HasCalcTransitions(model)) project.SetOption(poCalcTransitions, false);
   // 7. ТВП.
   const int calls = CallInputs(model);
-  if (calls < 2 && CallPhaseCount(project, 2) > 0) DeleteCallPhases(project, 2);
-  if (calls < 1 && CallPhaseCount(project, 1) > 0) DeleteCallPhases(project, 1);
+  if (calls < 2 && CallPhases(project, 2) > 0) DeleteCallPhases(project, 2);
+  if (calls < 1 && CallPhases(project, 1) > 0) DeleteCallPhases(project, 1);
   if (CallsBannedWithExtendedPlan(project, model)) {
     DeleteCallPhases(project, 1);
     DeleteCallPhases(project, 2);

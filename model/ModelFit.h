@@ -65,9 +65,6 @@ struct TPreCheckStep {
 std::vector<TPreCheckStep> ExportPreChecks(const TProject& project, const TZRXModel& model,
                                            const IAdaptiveFacts& adaptive);
 
-// ТВП phases of a call list beyond its entry and exit phases.
-int CallPhaseCount(const TProject& project, int call);
-
 // The numbered lines, each ending with "\r\n"; empty when the model runs the project as it is.
 std::string ModelMismatches(const TProject& project, const TZRXModel& model, const IAdaptiveFacts& adaptive);
 // "Параметры контроллера … не соответствуют …" with the list and the offer to cut.

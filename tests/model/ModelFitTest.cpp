@@ -45,6 +45,10 @@ void AddCallPhase(TProject& p, int call) {
   TPhaseList& list = call == 1 ? p.Phases().Call1Phases() : p.Phases().Call2Phases();
   list.AddPhase(1);
 }
+int CallPhaseCount(const TProject& p, int call) {
+  const TPhaseList& list = call == 1 ? p.Phases().Call1Phases() : p.Phases().Call2Phases();
+  return list.Count() - 2;  // without the entry and exit phases
+}
 TDayPlan& Day(TProject& p, int i = 0) { return *p.Plans().DayPlans()[i]; }
 
 struct MismatchRow {
