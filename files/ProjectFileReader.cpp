@@ -542,8 +542,14 @@ void TReader::TakeStoredNumbers() {
 }
 
 void TReader::ResolveNextPhases() {
-  for (auto [phase, number] : nextNumbers_)
-    phase->SetNextPhase(stores_.NextPhaseByNumber(number));
+  for (auto [phase, number] : nextNumbers_) {
+    if (TPhase::IsSuccessorCode(number)) {
+      phase->SetNextPhase(stores_.AllRedStartPhase());
+      phase->SetSuccessorCode(number);
+    } else {
+      phase->SetNextPhase(stores_.NextPhaseByNumber(number));
+    }
+  }
 }
 
 void TReader::ReadAltTransitions() {

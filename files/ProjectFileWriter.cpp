@@ -208,7 +208,9 @@ void TWriter::WritePhaseRecord(const TPhase& phase) {
   w_.U8(phase.Tmin());
   Count(trends.size(), "число направлений движения");
   // A successor that is not in the file reads back as the all-red start-up phase.
-  w_.U8(phase.NextPhase() && InFile(phase.NextPhase()) ? phase.NextPhase()->Number() : 0);
+  w_.U8(phase.SuccessorCode()                             ? phase.SuccessorCode()
+        : phase.NextPhase() && InFile(phase.NextPhase()) ? phase.NextPhase()->Number()
+                                                          : 0);
   for (const auto& [trend, place] : trends) {
     w_.U8(place[0]);
     w_.U8(place[1]);

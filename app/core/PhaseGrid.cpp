@@ -46,6 +46,7 @@ namespace {
 
 // The successor code a special phase shows: 0 for the all-red phase (or none), else the number.
 int SuccessorCode(const TPhase& phase) {
+  if (phase.SuccessorCode()) return phase.SuccessorCode();
   const TPhase* next = phase.NextPhase();
   if (!next || next->Number() == 0) return 0;
   return next->Number();

@@ -129,7 +129,7 @@ std::vector<std::pair<TPhase*, std::string>> NamedPhases(const TProject& project
 
 std::vector<TMenuEntry> SuccessorMenu(const TProject& project, const TPhase& phase) {
   const TPhase* current = phase.NextPhase();
-  const bool toAllRed = !current || current->Number() == 0;
+  const bool toAllRed = !phase.SuccessorCode() && (!current || current->Number() == 0);
   std::vector<TMenuEntry> menu{{"КК", 0, toAllRed}};
   bool first = true;
   for (const auto& [p, text] : NamedPhases(project)) {

@@ -265,6 +265,23 @@ TEST(ProjectFile, SpecialPhasesSwitchUniversalIntervalsOn) {
   EXPECT_EQ(p.Phases().SpecialPhases()[0]->NextPhase(), p.Phases().MainPhases()[1]);
 }
 
+TEST(ProjectFile, SpecialSuccessorCodesSurviveOpenAndSave) {
+  for (const uint8_t code : {uint8_t(13), uint8_t(14), uint8_t(15)}) {
+    fixture::Project f = TReference::Expected();
+    f.Special = {fixture::Phase{5, code, {{0, 0, 0}, {1, 0, 2}}}};
+    f.PhaseNumbers = {1, 2, 3};
+    TProject p;
+    ASSERT_EQ(Load(p, fixture::Write(f)), "");
+    const TPhase* special = p.Phases().SpecialPhases()[0];
+    EXPECT_EQ(special->SuccessorCode(), code);
+    EXPECT_EQ(special->NextPhase(), p.Phases().AllRedStartPhase()) << "the controller runs the all-red phase";
+
+    TProject again;
+    ASSERT_EQ(Load(again, BuildProjectFile(p)), "");
+    EXPECT_EQ(again.Phases().SpecialPhases()[0]->SuccessorCode(), code);
+  }
+}
+
 TEST(ProjectFile, UnknownModelIsNamed) {
   fixture::Project f = TReference::Expected();
   f.Controllers = {{77, 1}};

@@ -148,6 +148,10 @@ TEST_F(ClickFixture, SpecialGridShowsSuccessors) {
   const std::pair<int, const char*> codes[] = {
       {0, "КК"}, {13, "пр."}, {14, "ЖМ (желтое мигание)"}, {15, "ОС (отключенное состояние)"}, {7, "Ф7"}};
   for (const auto& [code, text] : codes) EXPECT_EQ(SuccessorCaption(code), text) << code;
+  special->SetSuccessorCode(14);
+  EXPECT_EQ(TPhaseGrid(p, TGridKind::Special, false, false).Cell(2, 1).Text, "ЖМ (желтое мигание)");
+  special->SetNextPhase(p.Phases().MainPhases()[1]);
+  EXPECT_EQ(special->SuccessorCode(), 0) << "choosing a phase drops the code";
 
   const auto menu = SuccessorMenu(p, *special);
   std::vector<std::string> texts;
