@@ -14,6 +14,8 @@
 #include "app/ui/ModelMenu.h"
 #include "app/ui/PageBar.h"
 #include "app/ui/PageContainer.h"
+#include "app/ui/PhaseEditors.h"
+#include <QSplitter>
 #include "app/ui/QtUserDialogs.h"
 #include "app/ui/RecentMenu.h"
 #include "app/ui/SettingsDialog.h"
@@ -135,7 +137,8 @@ void MainWindow::buildPages() {
   }
   controllersPage_ = new ControllersPage(*session_, this);
   page(pkControllers)->setEditor(controllersPage_, controllersPage_);
-  setCentralWidget(pages_);
+  phaseEditors_ = new PhaseEditors(*session_, *dialogs_, actions_, setup_.settings.certified, this);
+  setCentralWidget(phaseEditors_->install(pages_, [this](PageKind k) { return page(k); }));
 }
 
 void MainWindow::buildMainPopup() {
@@ -206,6 +209,7 @@ void MainWindow::connectActions() {
   // Their pages' editors are not built yet.
   for (QAction* a : {actions_.actShowDetails, actions_.actCopyTable, actions_.actTimeLineCopy, actions_.actReadJournal})
     a->setEnabled(false);
+  connect(phaseEditors_, &PhaseEditors::selectionChanged, this, &MainWindow::updatePlusMinus);
 
   connect(modelMenu_, &ModelMenu::deviceChosen, this, &MainWindow::chooseDevice);
   connect(modelMenu_, &ModelMenu::modelChosen, this, &MainWindow::chooseModel);
@@ -275,6 +279,7 @@ PageContainer* MainWindow::page(PageKind kind) const {
 void MainWindow::showPage(PageKind kind) {
   pages_->setCurrentWidget(page(kind));
   pageBar_->setActive(kind);
+  phaseEditors_->pageShown(kind);
   updatePlusMinus();
 }
 

@@ -19,6 +19,7 @@ class ControllersPage;
 class ModelMenu;
 class PageBar;
 class PageContainer;
+class PhaseEditors;
 class ProcessRunner;
 class ProjectFiles;
 class ProjectFormats;
@@ -63,6 +64,7 @@ class MainWindow : public QMainWindow {
   PageContainer* page(PageKind page) const;
   PageBar* pageBar() const { return pageBar_; }
   ControllersPage* controllersPage() const { return controllersPage_; }
+  PhaseEditors* phaseEditors() const { return phaseEditors_; }
   ModelMenu* modelMenu() const { return modelMenu_; }
   RecentMenu* recentMenu() const { return recentMenu_; }
   QMenu* mainPopup() const { return mainPopup_; }
@@ -114,6 +116,7 @@ class MainWindow : public QMainWindow {
   QStackedWidget* pages_ = nullptr;
   std::vector<PageContainer*> containers_;
   ControllersPage* controllersPage_ = nullptr;
+  PhaseEditors* phaseEditors_ = nullptr;
   ModelMenu* modelMenu_ = nullptr;
   RecentMenu* recentMenu_ = nullptr;
   QMenu* mainPopup_ = nullptr;
