@@ -63,6 +63,7 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
   setStyleSheet(QStringLiteral("QTableView { gridline-color: #003C73; }"));
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
   connect(model, &QAbstractItemModel::modelReset, this, &GridView::relayout);
   relayout();
 }

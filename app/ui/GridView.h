@@ -36,6 +36,9 @@ class GridView : public QTableView {
   // The whole table at its content size, for the clipboard.
   QImage renderTable() const;
 
+  // The content size: the page's layout may give less, and scroll bars appear.
+  QSize sizeHint() const override { return contentSize(); }
+
  signals:
   void cellClicked(int row, int column);
   void cellMenuRequested(int row, int column, const QPoint& globalPos);

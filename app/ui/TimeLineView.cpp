@@ -3,6 +3,7 @@
 #include "model/Project.h"
 
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <QPainter>
 
 namespace zrx {
@@ -121,6 +122,8 @@ void TimeLineView::showSteps(const TProject& project, const TCycleSteps& steps) 
   QStringList names;
   for (int i = 0; i < project.TrendCount(); ++i) names << QString::fromStdString(project.TrendName(*project.TrendByIndex(i)));
   canvas_->show(BuildTimeLine(steps, project.TrendCount()), names);
+  // As tall as the diagram (with a scroll bar below it) unless the user drags the splitter.
+  setMinimumHeight(std::min(canvas_->height() + 2 * frameWidth() + horizontalScrollBar()->sizeHint().height(), 320));
 }
 
 }  // namespace zrx

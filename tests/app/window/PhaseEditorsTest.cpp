@@ -229,10 +229,14 @@ TEST(TimeLineCanvas, BarsLieAtSevenPixelsASecond) {
 TEST_F(PhaseEditorsTest, Screenshots) {
   open("Четыре фазы, стрелки и трамвай.zrx");
   screenshot(pkPhases, "phases_page3.png");
+  window->showPage(pkPhases);
+  const int collapsed = editors().phases(pkPhases)->view()->model()->columnCount();
+  window->actions().actShowDetails->trigger();
+  EXPECT_GT(editors().phases(pkPhases)->view()->model()->columnCount(), collapsed);
+  EXPECT_EQ(window->actions().actShowDetails->text(), QStringLiteral("Свернуть промтакты"));
+  screenshot(pkPhases, "phases_page3_expanded.png");
   editors().cycles()->clickCell(5, 0);
   screenshot(pkCycles, "cycles_page4.png");
-  window->actions().actShowDetails->trigger();
-  screenshot(pkPhases, "phases_page3_expanded.png");
   open("Спецфазы и универсальные промтакты.zrx");
   screenshot(pkSpecPhases, "special_page8.png");
   open("ТВП1 и ТВП2 с быстрым переходом.zrx");
