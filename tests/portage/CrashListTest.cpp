@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,8 @@ Bytes PlainFile(uint8_t headerLength, uint8_t version, uint16_t dataLength, cons
                 uint32_t style) {
   Bytes f{'E', '3', 'N', headerLength, version, 21, 0, static_cast<uint8_t>(dataLength),
           static_cast<uint8_t>(dataLength >> 8), static_cast<uint8_t>(style), 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
-  f.insert(f.end(), area.begin(), area.begin() + static_cast<long>(stored));
+  f.resize(21 + stored);
+  std::copy_n(area.begin(), stored, f.begin() + 21);
   return f;
 }
 
