@@ -80,12 +80,20 @@ TEST(ZrxCrashList, ShowsFiltersAndSavesTheSamples) {
             0u);
   EXPECT_EQ(Lines(written), 11u);
 
+  const auto check = RunProgram(Tool(), {"check", Sample("crash-area.e3n"), Sample("crash-area.e3m")}, dir.Path());
+  EXPECT_EQ(check.ExitCode, 0) << check.Out << check.Err;
+  EXPECT_NE(check.Out.find("crash-area.e3n: журнал аварий, записей 8\n"), std::string::npos) << check.Out;
+  EXPECT_NE(check.Out.find("crash-area.e3m: журнал аварий (область 2048 байт), записей 8\n"), std::string::npos);
+
   std::string damaged = ReadAll(Sample("crash-area.e3n"));
   damaged[100] ^= 4;
   std::ofstream(dir.Path() + "bad.e3n", std::ios::binary) << damaged;
   const auto bad = RunProgram(Tool(), {"crash-list", dir.Path() + "bad.e3n"}, dir.Path());
   EXPECT_EQ(bad.ExitCode, 1);
   EXPECT_NE(bad.Err.find("Файл поврежден или имеет неправильный формат."), std::string::npos) << bad.Err;
+  const auto badCheck = RunProgram(Tool(), {"check", dir.Path() + "bad.e3n"}, dir.Path());
+  EXPECT_EQ(badCheck.ExitCode, 1);
+  EXPECT_NE(badCheck.Out.find("ошибка: Файл поврежден"), std::string::npos) << badCheck.Out;
 
   const auto unwritable =
       RunProgram(Tool(), {"crash-list", Sample("crash-area.e3n"), "-o", dir.Path() + "no/such/x.e3n"}, dir.Path());
