@@ -22,7 +22,7 @@ void Type(QWidget* w, const QString& text) {
 // outside Windows-1251 is refused as it is typed or pasted, and the project never sees it.
 TEST(ProjectNameEdit, RefusesTextTheFileCannotHold) {
   ProjectSession session;
-  FakeDialogs dialogs;
+  test::FakeDialogs dialogs;
   ControllersPage page(session, dialogs);
   auto* edit = page.findChild<QLineEdit*>(QStringLiteral("edtProjectName"));
   ASSERT_NE(edit, nullptr);
