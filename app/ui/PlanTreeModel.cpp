@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <map>
 
 #include "model/Plans.h"
 #include "model/Project.h"
@@ -35,6 +36,9 @@ QVariantList PickList(const std::vector<TPickItem>& items) {
 
 QIcon PlanImageIcon(TPlanImage image) {
   if (image == piNone) return {};
+  // Painted once: a large tree asks for thousands of them.
+  static std::map<TPlanImage, QIcon> cache;
+  if (auto it = cache.find(image); it != cache.end()) return it->second;
   static const struct {
     TPlanImage image;
     QColor colour;
@@ -57,7 +61,8 @@ QIcon PlanImageIcon(TPlanImage image) {
     f.setBold(true);
     p.setFont(f);
     p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(look.letter));
-    return QIcon(pm);
+    p.end();
+    return cache[image] = QIcon(pm);
   }
   return {};
 }
