@@ -161,6 +161,11 @@ TAdaptiveFrame::TAdaptiveFrame(ProjectSession& session, QWidget* parent) : QWidg
   rebuild();
 }
 
+void TAdaptiveFrame::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  rebuild(focusedDetector());
+}
+
 TAdaptive& TAdaptiveFrame::adaptive() const { return session_.project().Adaptive(); }
 
 void TAdaptiveFrame::setAlgorithm(int algorithm) {

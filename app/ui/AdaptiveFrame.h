@@ -69,6 +69,10 @@ class TAdaptiveFrame : public QWidget, public PageEditor {
   // A move was refused because it would break a limit.
   void refused(const QString& text);
 
+ protected:
+  // Phases change on other pages: the tree is read again when shown.
+  void showEvent(QShowEvent* event) override;
+
  private:
   TAdaptive& adaptive() const;
   void edited(const TDetector* focus);

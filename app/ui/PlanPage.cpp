@@ -49,6 +49,11 @@ PlanPage::PlanPage(ProjectSession& session, PlanTreeKind kind, QWidget* parent)
   rebuild();
 }
 
+void PlanPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  rebuild(focus());
+}
+
 TPlanFocus PlanPage::focus() const { return model_->focusOf(tree_->currentIndex()); }
 
 void PlanPage::setFocusTo(TPlanFocus f) {

@@ -37,6 +37,10 @@ class PlanPage : public QWidget, public PageEditor {
  signals:
   void selectionChanged();
 
+ protected:
+  // Cycles and plans are renamed on other pages: the tree is read again when shown.
+  void showEvent(QShowEvent* event) override;
+
  private:
   ProjectSession& session_;
   PlanTreeKind kind_;
