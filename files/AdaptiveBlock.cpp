@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "files/ProjectFile.h"
 #include "model/Adaptive.h"
 #include "model/Cp1251.h"
 #include "model/PhaseStg.h"
@@ -42,9 +43,12 @@ void WriteAdaptiveBlock(ByteWriter& w, const TAdaptive& adaptive) {
   w.U32(0);
   w.PutU32At(start + 8, static_cast<uint32_t>(w.Size()));
   for (const auto& d : adaptive.Detectors()) {
-    std::string comment = Utf8ToCp1251(d->Comment).bytes;
-    // The record length is 16 bits; no editor lets a comment come near that.
-    if (comment.size() > 0xFFFF - DetectorRecordSize) comment.resize(0xFFFF - DetectorRecordSize);
+    // A comment is kept whole or not saved: no character replaced, no tail cut.
+    const std::string comment = Utf8ToCp1251(d->Comment).bytes;
+    if (!FitsCp1251(d->Comment) || comment.size() > 0xFFFF - DetectorRecordSize)
+      throw EProjectSaveError(StrFormat("Невозможно сохранить проект: комментарий датчика %d не может быть записан в "
+                                        "кодировке Windows-1251.",
+                                        d->Number));
     w.U16(static_cast<uint16_t>(DetectorRecordSize + comment.size()));
     w.U8(d->Algorithm);
     w.I32(d->Number >= 1 && d->Number <= MaxDetectorNumber ? d->Number - 1 : -1);

@@ -23,7 +23,8 @@ class EAdaptiveBlockError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Appends the block; positions count from the start of `w`.
+// Appends the block; positions count from the start of `w`. A comment Windows-1251 cannot
+// hold is refused with EProjectSaveError.
 void WriteAdaptiveBlock(ByteWriter& w, const TAdaptive& adaptive);
 
 // Reads the block that starts at r.Pos() into `adaptive` (cleared first). Positions are

@@ -14,9 +14,11 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include "app/core/ProjectSession.h"
+#include "model/Cp1251.h"
 #include "model/Phase.h"
 #include "model/Project.h"
 
@@ -29,6 +31,13 @@ constexpr int ValueRole = Qt::UserRole + 4;
 constexpr int GroupPickRole = Qt::UserRole + 2;
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Comments are stored in Windows-1251: what it lacks is refused as typed.
+class Cp1251Validator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override { return FitsCp1251(input.toStdString()) ? Acceptable : Invalid; }
+};
 
 // Spin boxes for the number and the weight, an edit box for the comment, the target
 // drop-down of a group row. The detector row's target is a pop-up menu (see phaseCellClicked).
@@ -61,7 +70,11 @@ class DetectorDelegate : public QStyledItemDelegate {
         }
         return spin;
       }
-      case TAdaptiveFrame::colComment: return new QLineEdit(parent);
+      case TAdaptiveFrame::colComment: {
+        auto* edit = new QLineEdit(parent);
+        edit->setValidator(new Cp1251Validator(edit));
+        return edit;
+      }
       default: return nullptr;
     }
   }

@@ -10,6 +10,7 @@
 #include <QTimeEdit>
 
 #include "app/ui/PlanTreeModel.h"
+#include "app/ui/TextFieldValidator.h"
 
 namespace zrx {
 namespace {
@@ -96,6 +97,7 @@ QWidget* PlanItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
   auto* name = new QLineEdit(parent);
   name->setObjectName(QStringLiteral("edName"));
   name->setMaxLength(MaxPlanNameLength);
+  name->setValidator(new TextFieldValidator(TTextField::PlanName, name));
   // The plan is renamed as one types.
   auto* model = const_cast<QAbstractItemModel*>(index.model());
   const QPersistentModelIndex at(index);

@@ -77,6 +77,13 @@ TEST(AdaptiveBlock, WriterLaysOutTheBlockAsAssembledByHand) {
   EXPECT_EQ(w.Data(), WithPrefix(kBlock));
 }
 
+TEST(AdaptiveBlock, ACommentOutsideWindows1251IsNotSaved) {
+  TDetectorProject x;
+  x.Add(0, 1, TDetectorTarget::None(), 100, "Въезд ✓");
+  ByteWriter w;
+  EXPECT_THROW(WriteAdaptiveBlock(w, x.project.Adaptive()), EProjectSaveError);
+}
+
 TEST(AdaptiveBlock, ReaderTakesBackTheHandAssembledBlock) {
   TDetectorProject x;
   const Bytes data = WithPrefix(kBlock);
