@@ -9,7 +9,9 @@
 #include "app/core/ProjectSession.h"
 #include "app/core/WindowPlacement.h"
 #include "app/ui/AboutDialog.h"
+#include "app/ui/AdaptiveFrame.h"
 #include "app/ui/ControllersPage.h"
+#include "app/ui/PlanPage.h"
 #include "app/ui/HelpViewer.h"
 #include "app/ui/ModelMenu.h"
 #include "app/ui/PageBar.h"
@@ -140,6 +142,17 @@ void MainWindow::buildPages() {
   }
   controllersPage_ = new ControllersPage(*session_, *dialogs_, this);
   page(pkControllers)->setEditor(controllersPage_, controllersPage_);
+  for (const auto& [kind, tree] : {std::pair{pkDayPlans, PlanTreeKind::Day}, std::pair{pkWeekPlans, PlanTreeKind::Week},
+                                   std::pair{pkYearPlan, PlanTreeKind::Year}}) {
+    auto* plans = new PlanPage(*session_, tree, this);
+    page(kind)->setEditor(plans, plans);
+    connect(plans, &PlanPage::selectionChanged, this, &MainWindow::updatePlusMinus);
+    planPages_.push_back(plans);
+  }
+  adaptiveFrame_ = new TAdaptiveFrame(*session_, this);
+  page(pkAdaptive)->setEditor(adaptiveFrame_, adaptiveFrame_);
+  connect(adaptiveFrame_, &TAdaptiveFrame::selectionChanged, this, &MainWindow::updatePlusMinus);
+  connect(adaptiveFrame_, &TAdaptiveFrame::refused, this, [this](const QString& text) { dialogs_->warning(text); });
   setCentralWidget(pages_);
 }
 
