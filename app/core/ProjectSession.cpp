@@ -146,8 +146,7 @@ ProjectFacts ProjectSession::facts() const {
   f.specialPhases = project_.Phases().SpecialPhases().Count();
   f.call1Phases = CallPhaseCount(project_, plCall1);
   f.call2Phases = CallPhaseCount(project_, plCall2);
-  const auto& adaptive = project_.Blocks().Adaptive;
-  f.adaptiveHasDetectors = adaptive && !adaptive->Detectors.empty();
+  f.adaptiveHasDetectors = project_.Adaptive().Count() > 0;
   return f;
 }
 
