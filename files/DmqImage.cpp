@@ -3,6 +3,7 @@
 #include "model/Checksums.h"
 #include "model/Controller.h"
 #include "model/Errors.h"
+#include "model/StrFormat.h"
 
 namespace zrx {
 
@@ -44,7 +45,10 @@ void WriteDmqBlock(ByteWriter& w, const TDMQSettings& s, int id, int mainPhaseCo
   const size_t h = HeadSize(id);
   const size_t n = static_cast<size_t>(s.BlockCount());
   const size_t directorySize = h + 2 * n + 2;
-  if (n > 255 || directorySize > 255) throw EModelError("too many DMQ blocks");
+  // The directory states its own size in one byte.
+  if (directorySize > 255)
+    throw EModelError(StrFormat("Блоков DMQ в проекте %zu, а в конфигурацию контроллера помещается не более %d.", n,
+                                MaxDmqBlocksFor(id)));
   const size_t start = w.Size();
   const size_t total = DmqBlockSize(s, id);
   ImageOffset(start + total - 1);

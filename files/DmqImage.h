@@ -19,7 +19,8 @@ namespace zrx {
 // Bytes the block takes; throws EModelError("unknown KVQ controller internal id").
 size_t DmqBlockSize(const TDMQSettings& settings, int internalId);
 
-// Appends the block. Throws EModelError for an unknown ID or when an offset leaves 16 bits.
+// Appends the block. Throws EModelError for an unknown ID, for more blocks than the model's
+// directory lists (MaxDmqBlocksFor) and when an offset leaves 16 bits.
 void WriteDmqBlock(ByteWriter& image, const TDMQSettings& settings, int internalId, int mainPhaseCount,
                    int workCycleCount);
 

@@ -52,6 +52,11 @@ const TImageHeaderFieldInfo* TImageHeaderLayout::Find(TImageHeaderField field) c
 }
 
 std::string_view ImageHeaderLayoutProblem(bool kvqFamily, uint16_t options) {
+  // A phase directory sits behind the universal table's field: without the table the header
+  // would carry a directory but no table.
+  if ((options & poSpecialPhases) && !(options & poCalcTransitions))
+    return "Спецфазы работают только вместе с универсальными промтактами: установите флаг \"Универсальные "
+           "промтакты\" или снимите флаг \"Спецфазы\".";
   if (kvqFamily && (options & poSmartLights))
     return "Контроллеры семейства KVQ не поддерживают \"умные\" светофоры: снимите этот флаг.";
   if (!kvqFamily && (options & poLedLight))

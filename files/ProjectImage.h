@@ -18,8 +18,6 @@ class TTrendGroup;
 
 // Sections of editors that are not part of the project model proper.
 struct TImageSections {
-  // Option "Адаптивное управление": the adaptive-control editor's section.
-  std::shared_ptr<const TImageSection> Adaptive;
   // Option "Светильник": the switch word of a LED-light direction (bit 0 all phases, 1 dark
   // only, 2 in ТВП1, 3 in ТВП2). Without it every switch is off, as for new entries.
   std::function<uint16_t(const TTrendGroup&)> LedLightSwitches;

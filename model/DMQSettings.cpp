@@ -120,7 +120,18 @@ int DmqBlockSizeFor(int internalId) {
 
 std::string_view DmqPageCaption(int internalId) { return internalId == DmqModelId10 ? "DMQ" : "KVQ"; }
 
-bool CanAddDmqBlock(const TDMQSettings& settings) { return settings.BlockCount() < MaxDmqBlocks; }
+int MaxDmqBlocksFor(int internalId) {
+  switch (internalId) {
+    case DmqModelId10: return 125;
+    case DmqModelId15:
+    case DmqModelId16: return 122;
+    default: return 0;
+  }
+}
+
+bool CanAddDmqBlock(const TDMQSettings& settings, int internalId) {
+  return settings.BlockCount() < MaxDmqBlocksFor(internalId);
+}
 
 bool CanDeleteDmqBlock(const TDMQSettings& settings, int focused) {
   return focused >= 0 && focused < settings.BlockCount() && settings.BlockCount() > 1;

@@ -25,7 +25,6 @@ inline constexpr int DmqModelId16 = 16;
 inline constexpr bool IsDmqModelId(int id) { return id == DmqModelId10 || id == DmqModelId15 || id == DmqModelId16; }
 
 inline constexpr int DefaultDmqBlockSize = 9;
-inline constexpr int MaxDmqBlocks = 125;
 inline constexpr size_t MaxDmqCityLength = 100;
 inline constexpr int MinTimeZoneOffset = -1439, MaxTimeZoneOffset = 1439, TimeZoneOffsetStep = 30;
 inline constexpr int MaxMaxBrokenBlocks = 8;
@@ -124,12 +123,16 @@ struct TDmqLayout {
 TDmqLayout DmqLayoutFor(int internalId);
 // Positions of a new block: 9 for ID 10, 12 for IDs 15 and 16; 0 for other models.
 int DmqBlockSizeFor(int internalId);
+// Blocks the image directory of the model can list (its size is one byte): 125 for ID 10,
+// 122 for IDs 15 and 16, whose directory head is longer; 0 for other models.
+int MaxDmqBlocksFor(int internalId);
 // Page button caption: "DMQ" for ID 10, "KVQ" for IDs 15 and 16.
 std::string_view DmqPageCaption(int internalId);
 
 // Plus inserts after the focused block (appends without focus or after the last) while
-// fewer than 125 blocks exist; Minus needs a focused block and more than one block.
-bool CanAddDmqBlock(const TDMQSettings& settings);
+// fewer blocks exist than the model's image can list; Minus needs a focused block and more
+// than one block.
+bool CanAddDmqBlock(const TDMQSettings& settings, int internalId);
 bool CanDeleteDmqBlock(const TDMQSettings& settings, int focused);
 // Index of the new block.
 int InsertDmqBlockAfter(TDMQSettings& settings, int focused);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "model/Adaptive.h"
 #include "model/Controller.h"
 #include "model/DMQSettings.h"
 #include "model/Directions.h"
@@ -135,7 +136,11 @@ class TProject {
   TDMQSettings& DmqSettings() { return dmqSettings_; }
   const TDMQSettings& DmqSettings() const { return dmqSettings_; }
 
-  // --- What the project file carries for the scheme, adaptive-control and LED-light editors ---
+  // --- Adaptive control: detectors and algorithm parameters ---
+  TAdaptive& Adaptive() { return adaptive_; }
+  const TAdaptive& Adaptive() const { return adaptive_; }
+
+  // --- What the project file carries for the scheme and LED-light editors ---
   TProjectBlocks& Blocks() { return blocks_; }
   const TProjectBlocks& Blocks() const { return blocks_; }
 
@@ -168,6 +173,8 @@ class TProject {
   TPlans plans_{workCycles_};
   TDMQSettings dmqSettings_;
   TProjectBlocks blocks_;
+  // Detectors point at phases: they go before the phases do.
+  TAdaptive adaptive_{*this};
 };
 
 }  // namespace zrx

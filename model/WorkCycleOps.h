@@ -80,7 +80,7 @@ bool AllCyclesMatchMainPhases(const TProject& project);
 // up with the cycles, so that each cycle keeps its own, and the reserve's start at Tmin.
 TProgram* InsertReserveCycle(TProject& project);
 // Every cycle becomes the main phases with its durations, the reserve cycle (main phases at
-// Tmin) goes first, and the option is set.
+// Tmin) goes first with every phase's per-cycle durations moving along, and the option is set.
 void ToExtendedForm(TProject& project);
 // An unused reserve cycle and every cycle that is not the main phases in order are deleted
 // (with their day-plan items); the rest give their item durations to the phases (0 → Tmin),

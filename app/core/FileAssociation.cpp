@@ -56,20 +56,39 @@ QString FileAssociation::desktopFilePath() const {
   return QDir(applicationsDir_).filePath(QString::fromLatin1(kDesktopFileName));
 }
 
-bool FileAssociation::canCheck() { return runner_.run(kXdgMime, {QStringLiteral("--version")}).started; }
-
-bool FileAssociation::isComplete() {
+bool FileAssociation::desktopEntryIsCurrent() const {
   QFile entry(desktopFilePath());
-  if (!entry.open(QIODevice::ReadOnly) || QString::fromUtf8(entry.readAll()) != DesktopEntryText(program_))
-    return false;
-  for (const QString& type : ProjectMimeTypes()) {
-    const ProcessResult r = runner_.run(kXdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
-    if (r.exitCode != 0 || r.output != QLatin1String(kDesktopFileName)) return false;
-  }
-  return true;
+  return entry.open(QIODevice::ReadOnly) && QString::fromUtf8(entry.readAll()) == DesktopEntryText(program_);
 }
 
-QString FileAssociation::registerForUser() {
+namespace {
+
+// Asks for the default of each type in turn; stops at the first that is not this program.
+void QueryDefaults(ProcessRunner& runner, QStringList types, QObject* context, std::function<void(bool)> done) {
+  if (types.isEmpty()) return done(true);
+  const QString type = types.takeFirst();
+  runner.start(kXdgMime, {QStringLiteral("query"), QStringLiteral("default"), type}, context,
+               [&runner, types, context, done](const ProcessResult& r) {
+                 if (r.exitCode != 0 || r.output != QLatin1String(kDesktopFileName)) return done(false);
+                 QueryDefaults(runner, types, context, done);
+               });
+}
+
+}  // namespace
+
+void FileAssociation::checkLater(QObject* context, std::function<void(State)> done) const {
+  ProcessRunner& runner = runner_;
+  const bool entryCurrent = desktopEntryIsCurrent();
+  runner.start(kXdgMime, {QStringLiteral("--version")}, context,
+               [&runner, entryCurrent, context, done](const ProcessResult& r) {
+                 if (!r.started) return done(State::Unknown);
+                 if (!entryCurrent) return done(State::Incomplete);
+                 QueryDefaults(runner, ProjectMimeTypes(), context,
+                               [done](bool all) { done(all ? State::Complete : State::Incomplete); });
+               });
+}
+
+QString FileAssociation::registerForUser() const {
   QDir().mkpath(applicationsDir_);
   QSaveFile entry(desktopFilePath());
   if (!entry.open(QIODevice::WriteOnly) || entry.write(DesktopEntryText(program_).toUtf8()) < 0 || !entry.commit())

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QObject;
 
 namespace zrx {
 
@@ -24,14 +27,20 @@ class FileAssociation {
   // `applicationsDir`: the user's applications folder, where the entry goes.
   FileAssociation(ProcessRunner& runner, QString programPath, QString applicationsDir, QString mimeXmlPath);
 
-  // False when the desktop cannot be asked (no xdg-mime).
-  bool canCheck();
-  // Every project type opens with this program and the entry starts this very file.
-  bool isComplete();
-  // Returns an error text, empty on success.
-  QString registerForUser();
+  enum class State {
+    Unknown,     // the desktop cannot be asked (no xdg-mime)
+    Complete,    // every project type opens with this program and the entry starts this very file
+    Incomplete,
+  };
+  // Asks the desktop without waiting for it (xdg-mime may take seconds to answer, or hang);
+  // `done` runs on the event loop, never once `context` is gone. Needs only the runner to
+  // live that long, not this object.
+  void checkLater(QObject* context, std::function<void(State)> done) const;
+  // Returns an error text, empty on success. Waits for xdg-mime: the user asked for it.
+  QString registerForUser() const;
 
   QString desktopFilePath() const;
+  bool desktopEntryIsCurrent() const;
 
  private:
   ProcessRunner& runner_;

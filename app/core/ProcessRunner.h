@@ -3,6 +3,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QObject;
 
 namespace zrx {
 
@@ -13,16 +16,23 @@ struct ProcessResult {
   QString errorText;
 };
 
+using ProcessDone = std::function<void(const ProcessResult&)>;
+
 class ProcessRunner {
  public:
   virtual ~ProcessRunner() = default;
+  // Waits for the program; for work the user has just asked for.
   virtual ProcessResult run(const QString& program, const QStringList& arguments) = 0;
+  // Returns at once; `done` runs later on the event loop, and never once `context` is gone.
+  // By default the program is run (and waited for) from the event loop.
+  virtual void start(const QString& program, const QStringList& arguments, QObject* context, ProcessDone done);
 };
 
-// Runs the program and waits for it a few seconds.
+// Runs the program and waits for it a few seconds; started programs are not waited for.
 class QProcessRunner : public ProcessRunner {
  public:
   ProcessResult run(const QString& program, const QStringList& arguments) override;
+  void start(const QString& program, const QStringList& arguments, QObject* context, ProcessDone done) override;
 };
 
 }  // namespace zrx

@@ -1,5 +1,7 @@
 #include "app/core/ProjectSession.h"
 
+#include "app/core/OptionSwitch.h"
+#include "model/DMQSettings.h"
 #include "model/ModelCatalogue.h"
 
 #include <algorithm>
@@ -62,11 +64,14 @@ void ProjectSession::setOptions(uint16_t options) {
   emit factsChanged();
 }
 
-void ProjectSession::setOption(TProjectOption o, bool on) {
-  const uint16_t next = on ? (options() | o) : (options() & ~o);
-  if (next == options()) return;
-  setOptions(next);
+bool ProjectSession::switchOption(TProjectOption o, bool on, UserDialogs& dialogs) {
+  const bool changed = SwitchOption(project_, kind_, o, on, dialogs);
+  // Also after a refusal: the box the user clicked goes back to what the project holds.
+  emit optionsChanged(options());
+  if (!changed) return false;
+  emit factsChanged();
   setModified();
+  return true;
 }
 
 void ProjectSession::dropOptions(uint16_t mask) {
@@ -90,6 +95,9 @@ void ProjectSession::setDeviceTitle(const QString& title) {
 std::string ProjectSession::addController(const TZRXModel& model, const TZRXModel& chosen) {
   TController* controller = project_.AddController(model);
   controller->SetCascadeMode(TProject::IsCompositeModel(model));
+  // The first controller of the KVQ family brings the DMQ page its block size and one block.
+  if (project_.Controllers().Count() == 1 && model.IsKvqFamily() && IsDmqModelId(model.InternalID))
+    project_.DmqSettings().SetupForModel(DmqBlockSizeFor(model.InternalID));
   // A model without seasonal time change cannot have it switched off either.
   if (!HasSeasonTime(model) && hasOption(poSeasonTimeOff)) setOptions(options() & ~poSeasonTimeOff);
   project_.ApplyCascadeNames(chosen);
@@ -134,6 +142,11 @@ ProjectFacts ProjectSession::facts() const {
     f.firstInCascadeMode = first->CascadeMode();
   }
   f.controllerCount = project_.Controllers().Count();
+  f.yearPlanEntries = project_.Plans().YearPlan().Count();
+  f.specialPhases = project_.Phases().SpecialPhases().Count();
+  f.call1Phases = CallPhaseCount(project_, plCall1);
+  f.call2Phases = CallPhaseCount(project_, plCall2);
+  f.adaptiveHasDetectors = project_.Adaptive().Count() > 0;
   return f;
 }
 

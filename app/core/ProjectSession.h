@@ -14,6 +14,8 @@
 
 namespace zrx {
 
+class UserDialogs;
+
 class ProjectSession : public QObject {
   Q_OBJECT
 
@@ -45,7 +47,9 @@ class ProjectSession : public QObject {
   void setFilePath(const QString& path);
   // Longer names are cut to what the project file holds.
   void setProjectName(const QString& name);
-  void setOption(TProjectOption o, bool on);
+  // The option with the data it drags along (cycles converted, phases removed), after the
+  // user's consent where data would go. Returns whether the project changed.
+  bool switchOption(TProjectOption o, bool on, UserDialogs& dialogs);
   // Options the project can no longer hold (their controller or kind went); not an edit.
   void dropOptions(uint16_t mask);
   void setAllRedTime(int seconds);

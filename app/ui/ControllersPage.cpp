@@ -16,7 +16,8 @@
 
 namespace zrx {
 
-ControllersPage::ControllersPage(ProjectSession& session, QWidget* parent) : QWidget(parent), session_(session) {
+ControllersPage::ControllersPage(ProjectSession& session, UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), session_(session), dialogs_(dialogs) {
   auto* outer = new QHBoxLayout(this);
 
   auto* left = new QVBoxLayout;
@@ -59,7 +60,7 @@ ControllersPage::ControllersPage(ProjectSession& session, QWidget* parent) : QWi
     (o.inDispatchGroup ? dispatchLayout : optionsLayout)->addWidget(cb);
     boxes_[o.option] = cb;
     const TProjectOption option = o.option;
-    connect(cb, &QCheckBox::clicked, this, [this, option](bool on) { session_.setOption(option, on); });
+    connect(cb, &QCheckBox::clicked, this, [this, option](bool on) { session_.switchOption(option, on, dialogs_); });
   }
   optionsLayout->addWidget(dispatchGroup_);
   optionsLayout->addStretch(1);

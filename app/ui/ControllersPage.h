@@ -19,12 +19,13 @@ namespace zrx {
 
 class ControllersTree;
 class ProjectSession;
+class UserDialogs;
 
 class ControllersPage : public QWidget, public PageEditor {
   Q_OBJECT
 
  public:
-  ControllersPage(ProjectSession& session, QWidget* parent = nullptr);
+  ControllersPage(ProjectSession& session, UserDialogs& dialogs, QWidget* parent = nullptr);
 
   void applyControlState(const ControlState& state);
   QCheckBox* box(TProjectOption option) const { return boxes_.at(option); }
@@ -45,6 +46,7 @@ class ControllersPage : public QWidget, public PageEditor {
   void showControllers(int focus);
 
   ProjectSession& session_;
+  UserDialogs& dialogs_;
   QLineEdit* name_;
   QSpinBox* allRed_;
   QStackedLayout* controllersArea_;

@@ -9,7 +9,9 @@
 #include "app/core/ProjectSession.h"
 #include "app/core/WindowPlacement.h"
 #include "app/ui/AboutDialog.h"
+#include "app/ui/AdaptiveFrame.h"
 #include "app/ui/ControllersPage.h"
+#include "app/ui/PlanPage.h"
 #include "app/ui/HelpViewer.h"
 #include "app/ui/ModelMenu.h"
 #include "app/ui/PageBar.h"
@@ -30,6 +32,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
@@ -72,6 +75,7 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
   runner_ = setup_.runner ? setup_.runner : ownRunner_.get();
   AddKnownFormats(*formats_, setup_.catalogue, setup_.settings, *dialogs_);
   files_ = new ProjectFiles(*session_, *formats_, *dialogs_, setup_.settings, this);
+  associationCheck_ = new QObject(this);
 
   actions_ = MainActions::create(this);
   buildToolbars();
@@ -89,7 +93,10 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
   refreshControls();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // Answers still on their way from outside programs are no longer wanted.
+  delete associationCheck_;
+}
 
 void MainWindow::buildToolbars() {
   mainBar_ = addToolBar(QStringLiteral("Проект"));
@@ -135,15 +142,45 @@ void MainWindow::buildPages() {
     containers_.push_back(c);
     pages_->addWidget(c);
   }
-  controllersPage_ = new ControllersPage(*session_, this);
+  controllersPage_ = new ControllersPage(*session_, *dialogs_, this);
   page(pkControllers)->setEditor(controllersPage_, controllersPage_);
+  for (const auto& [kind, tree] : {std::pair{pkDayPlans, PlanTreeKind::Day}, std::pair{pkWeekPlans, PlanTreeKind::Week},
+                                   std::pair{pkYearPlan, PlanTreeKind::Year}}) {
+    auto* plans = new PlanPage(*session_, tree, this);
+    page(kind)->setEditor(plans, plans);
+    connect(plans, &PlanPage::selectionChanged, this, &MainWindow::updatePlusMinus);
+    planPages_.push_back(plans);
+  }
+  adaptiveFrame_ = new TAdaptiveFrame(*session_, this);
+  page(pkAdaptive)->setEditor(adaptiveFrame_, adaptiveFrame_);
+  connect(adaptiveFrame_, &TAdaptiveFrame::selectionChanged, this, &MainWindow::updatePlusMinus);
+  connect(adaptiveFrame_, &TAdaptiveFrame::refused, this, [this](const QString& text) { dialogs_->warning(text); });
   phaseEditors_ = new PhaseEditors(*session_, *dialogs_, actions_, setup_.settings.certified, this);
   setCentralWidget(phaseEditors_->install(pages_, [this](PageKind k) { return page(k); }));
 }
 
 void MainWindow::buildMainPopup() {
+  // Built once; a right click only refreshes the copies of the menus that follow the project.
   mainPopup_ = new QMenu(this);
   mainPopup_->setObjectName(QStringLiteral("pmMain"));
+  popupNew_ = mainPopup_->addMenu(QStringLiteral("Новый проект"));
+  popupNew_->setObjectName(QStringLiteral("pmMainNew"));
+  connect(popupNew_, &QMenu::aboutToShow, this, [this] { session_->setNewProjectMode(true); });
+  popupOpen_ = mainPopup_->addAction(actions_.actOpen->icon(), QStringLiteral("Открыть проект..."), files_,
+                                     &ProjectFiles::openWithDialog);
+  mainPopup_->addAction(actions_.actSave);
+  mainPopup_->addAction(actions_.actSaveAs);
+  popupExport_ = mainPopup_->addMenu(QStringLiteral("Экспорт"));
+  popupExport_->setEnabled(false);  // the configuration menu is not built yet
+  mainPopup_->addAction(actions_.actPrint);
+  popupAdd_ = mainPopup_->addMenu(QStringLiteral("Добавить"));
+  popupAdd_->setObjectName(QStringLiteral("pmMainAdd"));
+  connect(popupAdd_, &QMenu::aboutToShow, this, [this] { session_->setNewProjectMode(false); });
+  mainPopup_->addAction(actions_.actMinus);
+  mainPopup_->addAction(actions_.actScheme);
+  mainPopup_->addAction(actions_.actHelp);
+  mainPopup_->addAction(actions_.actAbout);
+  mainPopup_->addAction(actions_.actExit);
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* e) {
@@ -152,34 +189,15 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void MainWindow::fillMainPopup() {
-  // Rebuilt each time: its sub-menus copy menus whose content follows the project.
   const ProjectFacts f = session_->facts();
-  mainPopup_->clear();
-  QMenu* newMenu = mainPopup_->addMenu(QStringLiteral("Новый проект"));
-  newMenu->setObjectName(QStringLiteral("pmMainNew"));
-  modelMenu_->copyInto(newMenu, true, nullptr, 0);
-  connect(newMenu, &QMenu::aboutToShow, this, [this] { session_->setNewProjectMode(true); });
-  QAction* open = mainPopup_->addAction(actions_.actOpen->icon(), QStringLiteral("Открыть проект..."), files_,
-                                        &ProjectFiles::openWithDialog);
-  open->setEnabled(actions_.actOpen->isEnabled());
-  mainPopup_->addAction(actions_.actSave);
-  mainPopup_->addAction(actions_.actSaveAs);
-  QMenu* exportMenu = mainPopup_->addMenu(QStringLiteral("Экспорт"));
-  exportMenu->setEnabled(false);  // the configuration menu is not built yet
-  mainPopup_->addAction(actions_.actPrint);
-  QMenu* addMenu = mainPopup_->addMenu(QStringLiteral("Добавить"));
-  addMenu->setObjectName(QStringLiteral("pmMainAdd"));
+  modelMenu_->copyInto(popupNew_, true, nullptr, 0);
+  popupOpen_->setEnabled(actions_.actOpen->isEnabled());
   const bool addControllers = activePage() == pkControllers && actions_.actPlus->isEnabled();
-  if (addControllers) {
-    modelMenu_->copyInto(addMenu, false, f.firstModel, f.controllerCount);
-    connect(addMenu, &QMenu::aboutToShow, this, [this] { session_->setNewProjectMode(false); });
-  }
-  addMenu->setEnabled(addControllers);
-  mainPopup_->addAction(actions_.actMinus);
-  mainPopup_->addAction(actions_.actScheme);
-  mainPopup_->addAction(actions_.actHelp);
-  mainPopup_->addAction(actions_.actAbout);
-  mainPopup_->addAction(actions_.actExit);
+  if (addControllers)
+    modelMenu_->copyInto(popupAdd_, false, f.firstModel, f.controllerCount);
+  else
+    modelMenu_->clearEntries(popupAdd_);
+  popupAdd_->setEnabled(addControllers);
 }
 
 void MainWindow::connectActions() {
@@ -239,10 +257,17 @@ void MainWindow::connectSession() {
 }
 
 void MainWindow::refreshControls() {
-  if (session_->bulkDepth() > 0) return;
-  const ProjectFacts facts = session_->facts();
-  const ControlState state = ComputeControlState(facts);
-  if (state.optionsToClear) session_->dropOptions(state.optionsToClear);
+  // Dropping options below refreshes once more from inside; the loop here covers that.
+  if (session_->bulkDepth() > 0 || refreshing_) return;
+  const QScopedValueRollback guard(refreshing_, true);
+  ProjectFacts facts = session_->facts();
+  ControlState state = ComputeControlState(facts);
+  // The state must describe the options that are left, not the ones just dropped.
+  while (state.optionsToClear & facts.options) {
+    session_->dropOptions(state.optionsToClear);
+    facts = session_->facts();
+    state = ComputeControlState(facts);
+  }
 
   pageBar_->apply(state);
   controllersPage_->applyControlState(state);
@@ -386,10 +411,20 @@ void MainWindow::firstShown() {
 void MainWindow::checkAssociation(bool asked) {
   QString apps = setup_.applicationsDir;
   if (apps.isEmpty()) apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-  FileAssociation association(*runner_, QCoreApplication::applicationFilePath(), apps,
-                              QDir(setup_.programFolder).filePath(QString::fromLatin1(kMimeTypesFileName)));
-  // At start-up only ask when the desktop can be asked and the files do not open with us yet.
-  if (!asked && (!association.canCheck() || association.isComplete())) return;
+  const FileAssociation association(*runner_, QCoreApplication::applicationFilePath(), apps,
+                                    QDir(setup_.programFolder).filePath(QString::fromLatin1(kMimeTypesFileName)));
+  if (asked) {
+    askAssociation(association);
+    return;
+  }
+  // At start-up only ask when the desktop can be asked and the files do not open with us yet;
+  // the window does not wait for the desktop's answer.
+  association.checkLater(associationCheck_, [this, association](FileAssociation::State state) {
+    if (state == FileAssociation::State::Incomplete) askAssociation(association);
+  });
+}
+
+void MainWindow::askAssociation(const FileAssociation& association) {
   const AssociationAnswer answer = dialogs_->askAssociation(setup_.settings.checkAssociation);
   setup_.settings.checkAssociation = answer.checkAtStart;
   if (!answer.yes) return;

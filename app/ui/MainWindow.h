@@ -16,10 +16,13 @@ class QToolButton;
 namespace zrx {
 
 class ControllersPage;
+class FileAssociation;
 class ModelMenu;
 class PageBar;
 class PageContainer;
 class PhaseEditors;
+class PlanPage;
+class TAdaptiveFrame;
 class ProcessRunner;
 class ProjectFiles;
 class ProjectFormats;
@@ -65,6 +68,9 @@ class MainWindow : public QMainWindow {
   PageBar* pageBar() const { return pageBar_; }
   ControllersPage* controllersPage() const { return controllersPage_; }
   PhaseEditors* phaseEditors() const { return phaseEditors_; }
+  // Day plans, week plans, year plan.
+  const std::vector<PlanPage*>& planPages() const { return planPages_; }
+  TAdaptiveFrame* adaptiveFrame() const { return adaptiveFrame_; }
   ModelMenu* modelMenu() const { return modelMenu_; }
   RecentMenu* recentMenu() const { return recentMenu_; }
   QMenu* mainPopup() const { return mainPopup_; }
@@ -94,6 +100,7 @@ class MainWindow : public QMainWindow {
   void placeWindow();
   void firstShown();
   void checkAssociation(bool asked);
+  void askAssociation(const FileAssociation& association);
   void startNewProject();
   void chooseDevice(TDeviceKind kind);
   void chooseModel(int catalogueIndex);
@@ -117,12 +124,20 @@ class MainWindow : public QMainWindow {
   std::vector<PageContainer*> containers_;
   ControllersPage* controllersPage_ = nullptr;
   PhaseEditors* phaseEditors_ = nullptr;
+  std::vector<PlanPage*> planPages_;
+  TAdaptiveFrame* adaptiveFrame_ = nullptr;
   ModelMenu* modelMenu_ = nullptr;
   RecentMenu* recentMenu_ = nullptr;
   QMenu* mainPopup_ = nullptr;
+  QMenu* popupNew_ = nullptr;
+  QAction* popupOpen_ = nullptr;
+  QMenu* popupExport_ = nullptr;
+  QMenu* popupAdd_ = nullptr;
   QToolBar* mainBar_ = nullptr;
   std::vector<const TZRXModel*> models_;  // the catalogue in its order
+  QObject* associationCheck_ = nullptr;  // context of the start-up check
   bool shownOnce_ = false;
+  bool refreshing_ = false;
   bool painted_ = false;
 };
 

@@ -21,7 +21,7 @@ ModelMenu::ModelMenu(QWidget* parent) : QMenu(parent) {
 
 void ModelMenu::build(std::span<const TZRXModel* const> models) {
   models_.assign(models.begin(), models.end());
-  clear();
+  clearEntries(this);
   addEntries(this);
   built_ = true;
 }
@@ -80,8 +80,14 @@ void ModelMenu::prepareMenu(QMenu* menu, bool newProjectMode, const TZRXModel* f
   }
 }
 
-void ModelMenu::copyInto(QMenu* target, bool newProjectMode, const TZRXModel* firstModel, int controllerCount) {
+void ModelMenu::clearEntries(QMenu* target) {
   target->clear();
+  // clear() leaves the family sub-menus alive as children of the menu.
+  for (QMenu* group : target->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete group;
+}
+
+void ModelMenu::copyInto(QMenu* target, bool newProjectMode, const TZRXModel* firstModel, int controllerCount) {
+  clearEntries(target);
   addEntries(target);
   prepareMenu(target, newProjectMode, firstModel, controllerCount);
 }

@@ -24,8 +24,11 @@ class ModelMenu : public QMenu {
   bool built() const { return built_; }
   // Mode and project state for the next drop-down.
   void prepare(bool newProjectMode, const TZRXModel* firstModel, int controllerCount);
-  // Fills `target` with a copy that triggers the same choices, prepared for the mode.
+  // Fills `target` with a copy that triggers the same choices, prepared for the mode; an
+  // earlier copy in it, family sub-menus included, is deleted first.
   void copyInto(QMenu* target, bool newProjectMode, const TZRXModel* firstModel, int controllerCount);
+  // Empties a menu this class filled, family sub-menus included.
+  static void clearEntries(QMenu* target);
 
  signals:
   void modelChosen(int catalogueIndex);

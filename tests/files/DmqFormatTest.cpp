@@ -236,6 +236,30 @@ INSTANTIATE_TEST_SUITE_P(Ids, DmqImageSize,
                                   std::to_string(info.param.blocks) + (info.param.dimmed ? "Dimmed" : "");
                          });
 
+// The page lets blocks be added up to the model's limit: exactly that many fit the image
+// directory, one more is refused with a text the user can act on.
+TEST_F(DmqFixture, ImageDirectoryHoldsWhatThePageAllows) {
+  for (const int id : {10, 15, 16}) {
+    SCOPED_TRACE(id);
+    TDMQSettings s;
+    s.SetBlockSize(DmqBlockSizeFor(id));
+    while (s.BlockCount() < MaxDmqBlocksFor(id)) s.AddBlock();
+    ByteWriter fits;
+    WriteDmqBlock(fits, s, id, 4, 2);
+    EXPECT_EQ(fits.Size(), DmqBlockSize(s, id));
+    s.AddBlock();
+    ByteWriter over;
+    try {
+      WriteDmqBlock(over, s, id, 4, 2);
+      ADD_FAILURE() << "no refusal";
+    } catch (const EModelError& e) {
+      EXPECT_EQ(std::string(e.what()), "Блоков DMQ в проекте " + std::to_string(MaxDmqBlocksFor(id) + 1) +
+                                           ", а в конфигурацию контроллера помещается не более " +
+                                           std::to_string(MaxDmqBlocksFor(id)) + ".");
+    }
+  }
+}
+
 TEST_F(DmqFixture, ImageBlockOfId10WithoutBlocks) {
   ByteWriter w;
   WriteDmqBlock(w, settings, 10, 3, 1);

@@ -248,6 +248,34 @@ TEST(ImageLayout, HeaderSizeFollowsFamilyAndOptions) {
   EXPECT_FALSE(ImageHeaderLayoutOfSize(44));
 }
 
+// Combinations no header can carry are refused before anything is written, with the reason.
+TEST(ImageLayout, RefusesOptionsNoHeaderCarries) {
+  struct Case {
+    bool kvq;
+    uint16_t options;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // A phase directory would sit in the header without the universal table before it.
+      {false, poSpecialPhases, "Спецфазы работают только вместе с универсальными промтактами"},
+      {true, poSpecialPhases, "Спецфазы работают только вместе с универсальными промтактами"},
+      {false, poSmartLights | poSpecialPhases, "Спецфазы работают только вместе с универсальными промтактами"},
+      {true, poSmartLights, "не поддерживают \"умные\" светофоры"},
+      {false, poLedLight, "Светильник поддерживают только контроллеры семейства KVQ"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.reason);
+    EXPECT_FALSE(ImageHeaderLayoutFor(k.kvq, k.options));
+    EXPECT_NE(std::string(ImageHeaderLayoutProblem(k.kvq, k.options)).find(k.reason), std::string::npos);
+    TImageContent c = ChainContent();
+    c.KvqFamily = k.kvq;
+    c.Options = k.options;
+    const TImageBuildResult r = CompileImage(c);
+    EXPECT_TRUE(r.Image.empty());
+    EXPECT_EQ(r.Error, ImageHeaderLayoutProblem(k.kvq, k.options));
+  }
+}
+
 class TFixedSection : public TImageSection {
  public:
   explicit TFixedSection(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}

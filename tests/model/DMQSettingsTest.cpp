@@ -105,9 +105,10 @@ TEST(DmqPage, LayoutSizeAndCaptionByModel) {
     bool failed, geography, coordinates, horizon;
     int blockSize;
     const char* caption;
-  } cases[] = {{10, false, false, false, false, 9, "DMQ"},
-               {15, true, true, true, false, 12, "KVQ"},
-               {16, true, true, false, true, 12, "KVQ"}};
+    int maxBlocks;
+  } cases[] = {{10, false, false, false, false, 9, "DMQ", 125},
+               {15, true, true, true, false, 12, "KVQ", 122},
+               {16, true, true, false, true, 12, "KVQ", 122}};
   for (const auto& c : cases) {
     const TDmqLayout l = DmqLayoutFor(c.id);
     EXPECT_EQ(l.FailedBlocks, c.failed) << c.id;
@@ -116,6 +117,7 @@ TEST(DmqPage, LayoutSizeAndCaptionByModel) {
     EXPECT_EQ(l.Horizon, c.horizon) << c.id;
     EXPECT_EQ(DmqBlockSizeFor(c.id), c.blockSize) << c.id;
     EXPECT_EQ(DmqPageCaption(c.id), c.caption) << c.id;
+    EXPECT_EQ(MaxDmqBlocksFor(c.id), c.maxBlocks) << c.id;
   }
 }
 
@@ -137,10 +139,14 @@ TEST(DmqPage, PlusAndMinus) {
   EXPECT_EQ(InsertDmqBlockAfter(s, 4), 5);   // after the last
   EXPECT_EQ(&s.Block(3), last);
 
-  while (s.BlockCount() < 124) s.AddBlock();
-  EXPECT_TRUE(CanAddDmqBlock(s));
-  s.AddBlock();
-  EXPECT_FALSE(CanAddDmqBlock(s));
+  // Plus stops where the model's image directory is full.
+  for (const int id : {10, 15, 16}) {
+    TDMQSettings blocks;
+    while (blocks.BlockCount() < MaxDmqBlocksFor(id) - 1) blocks.AddBlock();
+    EXPECT_TRUE(CanAddDmqBlock(blocks, id)) << id;
+    blocks.AddBlock();
+    EXPECT_FALSE(CanAddDmqBlock(blocks, id)) << id;
+  }
 }
 
 TEST(DmqPage, CellTextAndColourFollowTheBoundSlot) {

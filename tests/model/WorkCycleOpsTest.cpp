@@ -154,6 +154,29 @@ TEST_F(CyclesFixture, SwitchingToTheExtendedFormPutsTheReserveFirst) {
   EXPECT_EQ(Durations(P1).size(), 3u);
 }
 
+// Per-cycle durations stay with their cycles across the reserve cycle coming and going, for
+// the main and the call phases alike (as a saved and reloaded project has them).
+TEST_F(CyclesFixture, DurationsMoveWithTheirCyclesBothWays) {
+  NewCycle(p);
+  NewCycle(p);
+  TPhaseList& call = p.Phases().Call1Phases();
+  call.SetCallEnabled(true);
+  p.Phases().UpdateCallLists();
+  TPhase* inner = call.AddPhase(1);
+  inner->SetTmin(6);
+  inner->SetDuration(0, 7);
+  inner->SetDuration(1, 9);
+  P2->SetDuration(0, 11);
+  P2->SetDuration(1, 22);
+
+  ToExtendedForm(p);
+  EXPECT_EQ(Durations(P2), (std::vector<int>{4, 11, 22}));
+  EXPECT_EQ(Durations(inner), (std::vector<int>{6, 7, 9}));
+  ToOrdinaryForm(p);
+  EXPECT_EQ(Durations(P2), (std::vector<int>{11, 22}));
+  EXPECT_EQ(Durations(inner), (std::vector<int>{7, 9}));
+}
+
 TEST_F(CyclesFixture, SwitchingBackDropsCyclesThatAreNotTheMainPhases) {
   NewCycle(p);
   NewCycle(p);

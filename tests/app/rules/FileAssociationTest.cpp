@@ -1,10 +1,13 @@
 #include "app/core/FileAssociation.h"
 
 #include "app/core/ProcessRunner.h"
+#include "tests/support/EventLoop.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace zrx {
 namespace {
@@ -28,6 +31,16 @@ class FakeXdgMime : public ProcessRunner {
   }
 };
 
+// The check's answer, once the event loop has delivered it.
+FileAssociation::State Check(const FileAssociation& a) {
+  QObject context;
+  std::optional<FileAssociation::State> state;
+  a.checkLater(&context, [&](FileAssociation::State s) { state = s; });
+  EXPECT_FALSE(state) << "answered before the event loop ran";
+  EXPECT_TRUE(test::WaitFor([&] { return state.has_value(); }));
+  return state.value_or(FileAssociation::State::Unknown);
+}
+
 TEST(FileAssociation, ExecQuotingSurvivesAwkwardPaths) {
   EXPECT_EQ(QuoteExecArgument("/opt/zrx/ZRX_3"), "\"/opt/zrx/ZRX_3\"");
   EXPECT_EQ(QuoteExecArgument("/home/a b/$x`y\"z"), "\"/home/a b/\\\\$x\\\\`y\\\\\"z\"");
@@ -42,10 +55,9 @@ TEST(FileAssociation, RegisterThenCompleteWithArgumentLists) {
   const QString xml = dir.filePath("zrx-project-types.xml");
   QFile(xml).open(QIODevice::WriteOnly);
   FileAssociation a(xdg, "/opt/zrx; rm -rf ~/ZRX_3", dir.filePath("applications"), xml);
-  EXPECT_TRUE(a.canCheck());
-  EXPECT_FALSE(a.isComplete());
+  EXPECT_EQ(Check(a), FileAssociation::State::Incomplete);
   EXPECT_EQ(a.registerForUser(), QString());
-  EXPECT_TRUE(a.isComplete());
+  EXPECT_EQ(Check(a), FileAssociation::State::Complete);
   // The odd program path travels inside the desktop entry, never as a command line.
   const QStringList install{"xdg-mime", "install", "--mode", "user", xml};
   const QStringList setDefault{"xdg-mime", "default", "ZRX_3.desktop", "application/x-zrx-project",
@@ -55,7 +67,7 @@ TEST(FileAssociation, RegisterThenCompleteWithArgumentLists) {
 
   // Another copy of the program in another place is not this association.
   FileAssociation moved(xdg, "/usr/local/bin/ZRX_3", dir.filePath("applications"), xml);
-  EXPECT_FALSE(moved.isComplete());
+  EXPECT_EQ(Check(moved), FileAssociation::State::Incomplete);
 }
 
 TEST(FileAssociation, WithoutXdgMime) {
@@ -63,8 +75,37 @@ TEST(FileAssociation, WithoutXdgMime) {
   FakeXdgMime xdg;
   xdg.present = false;
   FileAssociation a(xdg, "/opt/ZRX_3", dir.filePath("applications"), dir.filePath("none.xml"));
-  EXPECT_FALSE(a.canCheck());
+  EXPECT_EQ(Check(a), FileAssociation::State::Unknown);
   EXPECT_FALSE(a.registerForUser().isEmpty());
+}
+
+// The real runner on real programs: the answer comes through the event loop, and a program
+// that hangs neither holds up the caller nor reports to a context that has gone.
+TEST(ProcessRunner, StartedProgramsAnswerLaterOrNotAtAll) {
+  QProcessRunner runner;
+  QObject context;
+  std::optional<ProcessResult> echoed, missing;
+  runner.start("sh", {"-c", "echo  answer; exit 3"}, &context, [&](const ProcessResult& r) { echoed = r; });
+  runner.start("no-such-program-zrx", {}, &context, [&](const ProcessResult& r) { missing = r; });
+  EXPECT_FALSE(echoed || missing);
+  ASSERT_TRUE(test::WaitFor([&] { return echoed && missing; }));
+  EXPECT_TRUE(echoed->started);
+  EXPECT_EQ(echoed->exitCode, 3);
+  EXPECT_EQ(echoed->output, "answer");
+  EXPECT_FALSE(missing->started);
+  EXPECT_EQ(missing->errorText, "Программа no-such-program-zrx не найдена");
+
+  bool heard = false;
+  QElapsedTimer clock;
+  clock.start();
+  {
+    QObject shortLived;
+    runner.start("sleep", {"30"}, &shortLived, [&](const ProcessResult&) { heard = true; });
+    test::Spin(100);
+  }
+  test::Spin(200);
+  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_FALSE(heard);
 }
 
 }  // namespace

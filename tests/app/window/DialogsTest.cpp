@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace zrx {
@@ -89,6 +92,8 @@ TEST(StartupAssociation, AskedOnceWhenIncompleteAndTheAnswerIsKept) {
   s.programFolder = dir.path();
   MainWindow w(std::move(s));
   w.show();
+  // The desktop answers through the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs.associationAsked > 0; }));
   QApplication::processEvents();
   EXPECT_EQ(dialogs.associationAsked, 1);
   EXPECT_TRUE(dialogs.lastCheckAtStart);
@@ -97,6 +102,71 @@ TEST(StartupAssociation, AskedOnceWhenIncompleteAndTheAnswerIsKept) {
   const QStringList setDefault{"xdg-mime", "default", "ZRX_3.desktop", "application/x-zrx-project",
                                "application/x-zrx-snv-project"};
   EXPECT_NE(std::find(xdg.calls.begin(), xdg.calls.end(), setDefault), xdg.calls.end());
+}
+
+// xdg-mime that takes its time: every call waits until the test answers it.
+class SlowXdgMime : public ProcessRunner {
+ public:
+  struct Call {
+    QStringList arguments;
+    QPointer<QObject> context;
+    ProcessDone done;
+  };
+  std::deque<Call> pending;
+  int waitedFor = 0;
+
+  ProcessResult run(const QString&, const QStringList&) override {
+    ++waitedFor;
+    return {true, 0, {}, {}};
+  }
+  void start(const QString&, const QStringList& arguments, QObject* context, ProcessDone done) override {
+    pending.push_back({arguments, context, std::move(done)});
+  }
+  // Answers the oldest call; false when there is none.
+  bool answer(const ProcessResult& r) {
+    if (pending.empty()) return false;
+    Call c = std::move(pending.front());
+    pending.pop_front();
+    if (c.context) c.done(r);
+    return true;
+  }
+};
+
+// The window is up and working while xdg-mime has not answered; the question (or none) follows
+// its answer.
+TEST(StartupAssociation, TheWindowDoesNotWaitForTheDesktop) {
+  struct Row {
+    const char* name;
+    ProcessResult version;
+    int asked;
+  };
+  const Row rows[] = {
+      {"xdg-mime present, no desktop entry yet", {true, 0, "xdg-mime 1.2", {}}, 1},
+      {"no xdg-mime", {false, -1, {}, "Программа xdg-mime не найдена"}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    SlowXdgMime xdg;
+    MainWindowSetup s;
+    s.dialogs = &dialogs;
+    s.runner = &xdg;
+    s.applicationsDir = dir.filePath("applications");
+    s.programFolder = dir.path();
+    MainWindow w(std::move(s));
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(xdg.waitedFor, 0);
+    ASSERT_EQ(xdg.pending.size(), 1u);
+    EXPECT_EQ(xdg.pending.front().arguments, QStringList{"--version"});
+    EXPECT_EQ(dialogs.associationAsked, 0);
+
+    ASSERT_TRUE(xdg.answer(row.version));
+    EXPECT_EQ(dialogs.associationAsked, row.asked);
+    EXPECT_TRUE(xdg.pending.empty());
+    EXPECT_EQ(xdg.waitedFor, 0);  // No to the question: nothing registered
+  }
 }
 
 }  // namespace

@@ -248,6 +248,58 @@ TEST_F(MainWindowTest, RightClickMenuOffersTheSameChoices) {
   EXPECT_TRUE(w->session().modified());  // added to an existing project: a change
 }
 
+// Options the project can no longer hold are dropped, and what is shown follows the options
+// that are left: no page button stays for a dropped option.
+TEST_F(MainWindowTest, ControlsFollowTheOptionsLeftAfterDropping) {
+  struct Row {
+    const char* name;
+    bool controller;  // the model without special phases joins first
+    uint16_t option;
+    const char* button;
+  };
+  const Row rows[] = {
+      {"an LED light outside group B", false, poLedLight, "btnLedLight"},
+      {"special phases the model lacks, and none exist", true, poSpecialPhases, "btnSpecPhases"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto w = makeWindow();
+    ProjectSession& s = w->session();
+    if (row.controller) s.addController(*catalogue.FindByInternalID(1), *catalogue.FindByInternalID(1));
+    s.project().SetProjectOptions(DefaultProjectOptions | poCalcTransitions | row.option);
+    s.projectLoaded();
+    EXPECT_FALSE(s.hasOption(TProjectOption(row.option)));
+    EXPECT_FALSE(w->controllersPage()->box(TProjectOption(row.option))->isChecked());
+    EXPECT_FALSE(w->pageBar()->buttonShown(row.button));
+  }
+}
+
+// A right click refreshes the copies of the menus; nothing piles up behind them.
+TEST_F(MainWindowTest, RightClicksLeaveNoMenusBehind) {
+  catalogue = TModelCatalogue({Model("ZRX-3.1", 1, 3, mfYearPlan | mfCascade), Model("ZRX-3.2", 2, 3, mfCascade),
+                               Model("KVQ-16", 16, 9, 0), Model("KVQ-15", 15, 9, 0)});
+  auto w = makeWindow();
+  w->show();
+  QApplication::processEvents();
+  w->fillMainPopup();
+  const qsizetype menus = w->findChildren<QMenu*>().size();
+  const qsizetype actions = w->findChildren<QAction*>().size();
+  ASSERT_GE(w->mainPopup()->findChildren<QMenu*>().size(), 4);  // new, add and their family groups
+  for (int i = 0; i < 100; ++i) {
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), w->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(w.get(), &click);
+    w->mainPopup()->hide();
+  }
+  EXPECT_EQ(w->findChildren<QMenu*>().size(), menus);
+  EXPECT_EQ(w->findChildren<QAction*>().size(), actions);
+  // Still the same choices.
+  auto* add = w->mainPopup()->findChild<QMenu*>("pmMainAdd");
+  ASSERT_TRUE(add && add->isEnabled());
+  emit add->aboutToShow();
+  menuEntry(add, "ZRX-3.2 (16 вых.)")->trigger();
+  EXPECT_EQ(w->session().project().Controllers().Count(), 1);
+}
+
 TEST_F(MainWindowTest, OpensSavesAndListsRecentFiles) {
   auto w = makeWindow();
   const QString a = write("a.zrx", ZrxBytes("Объект А"));

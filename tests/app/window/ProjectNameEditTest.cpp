@@ -1,5 +1,6 @@
 #include "app/core/ProjectSession.h"
 #include "app/ui/ControllersPage.h"
+#include "tests/app/FakeDialogs.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,7 +22,8 @@ void Type(QWidget* w, const QString& text) {
 // outside Windows-1251 is refused as it is typed or pasted, and the project never sees it.
 TEST(ProjectNameEdit, RefusesTextTheFileCannotHold) {
   ProjectSession session;
-  ControllersPage page(session);
+  test::FakeDialogs dialogs;
+  ControllersPage page(session, dialogs);
   auto* edit = page.findChild<QLineEdit*>(QStringLiteral("edtProjectName"));
   ASSERT_NE(edit, nullptr);
   edit->clear();

@@ -1,17 +1,22 @@
 // Every shipped intersection template through the window: from the command line, from the
 // recent list and dropped on the window, then saved back byte for byte.
 
+#include "app/core/OptionSwitch.h"
 #include "app/core/ProcessRunner.h"
 #include "app/core/ProjectFiles.h"
 #include "app/core/ProjectSession.h"
 #include "app/ui/ControllersPage.h"
 #include "app/ui/ControllersTree.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/PageBar.h"
 #include "app/ui/RecentMenu.h"
+#include "files/ProjectImage.h"
 #include "model/ModelCatalogue.h"
+#include "model/WorkCycleOps.h"
 #include "tests/app/FakeDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -30,6 +35,25 @@ class NoProcesses : public ProcessRunner {
 QByteArray Contents(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The cycles as they run: per cycle its name, offset and (phase number, duration) items in
+// the extended form, or every main phase's duration in it in the ordinary form.
+std::vector<std::string> Cycles(const TProject& p) {
+  std::vector<std::string> out;
+  const TPhaseList& main = p.Phases().MainPhases();
+  for (int c = 0; c < p.WorkCycles().Count(); ++c) {
+    const TProgram& cycle = *p.WorkCycles().CycleByIndex(c);
+    std::string line = cycle.Name() + " @" + std::to_string(cycle.Offset()) + ":";
+    if (p.HasOption(poExtendedYearPlan)) {
+      for (int i = 0; i < cycle.Count(); ++i)
+        line += " " + std::to_string(cycle.Item(i)->Phase()->Number()) + "/" + std::to_string(cycle.Item(i)->Duration());
+    } else {
+      for (const TPhase* phase : main) line += " " + std::to_string(phase->Number()) + "/" + std::to_string(phase->Duration(c));
+    }
+    out.push_back(line);
+  }
+  return out;
 }
 
 class TemplatesTest : public testing::Test {
@@ -65,6 +89,44 @@ class TemplatesTest : public testing::Test {
     EXPECT_EQ(window->controllersPage()->tree()->selectedController(), 0);
   }
 
+  QString templateNamed(const QString& name) const {
+    for (const QString& t : templates)
+      if (QFileInfo(t).fileName() == name) return t;
+    ADD_FAILURE() << "no template " << name.toStdString();
+    return {};
+  }
+  QCheckBox* box(TProjectOption o) const { return window->controllersPage()->box(o); }
+  TProject& project() { return window->session().project(); }
+  // A click on a box the user can click.
+  void click(TProjectOption o) {
+    ASSERT_TRUE(box(o)->isEnabled()) << o;
+    box(o)->click();
+  }
+  // Every controller's image builds, as export would build it.
+  void expectImagesBuild() {
+    EXPECT_EQ(CheckCyclesForImage(project()), "");
+    for (const TController* c : project().Controllers()) {
+      const TImageBuildResult r = BuildImage(project(), *c, project().ProjectOptions(), false);
+      EXPECT_TRUE(r.Ok()) << r.Error;
+    }
+  }
+  // Saved, reopened with the same cycles and options, and saved again byte for byte.
+  QByteArray expectRoundTrip() {
+    const std::vector<std::string> cycles = Cycles(project());
+    const uint16_t options = project().ProjectOptions();
+    const QString path = window->session().filePath();
+    window->actions().actSave->trigger();
+    EXPECT_FALSE(window->session().modified());
+    const QByteArray saved = Contents(path);
+    EXPECT_TRUE(window->openFile(path));
+    EXPECT_EQ(Cycles(project()), cycles);
+    EXPECT_EQ(project().ProjectOptions(), options);
+    window->session().setModified();
+    window->actions().actSave->trigger();
+    EXPECT_EQ(Contents(path), saved);
+    return saved;
+  }
+
   TModelCatalogue catalogue;
   QTemporaryDir dir;
   QStringList templates;
@@ -73,6 +135,103 @@ class TemplatesTest : public testing::Test {
   NoProcesses none;
   std::unique_ptr<MainWindow> window;
 };
+
+// Ticking «Расширенный годовой план» turns every cycle into the main phases with its
+// durations behind the reserve cycle; unticking gives the durations back: the file is the
+// template again.
+TEST_F(TemplatesTest, ExtendedYearPlanTickedAndUntickedOnAnOrdinaryProject) {
+  const QString path = templateNamed("Годовой план с периодами.zrx");
+  const QByteArray original = Contents(path);
+  ASSERT_TRUE(window->openFile(path));
+  const std::vector<std::string> ordinary = Cycles(project());
+  const int cycles = project().WorkCycles().Count();
+  const bool calcBefore = box(poCalcTransitions)->isChecked();
+  if (!calcBefore) click(poCalcTransitions);
+
+  click(poExtendedYearPlan);
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.lastText().toStdString();
+  EXPECT_TRUE(box(poExtendedYearPlan)->isChecked());
+  ASSERT_TRUE(project().HasOption(poExtendedYearPlan));
+  ASSERT_EQ(project().WorkCycles().Count(), cycles + 1);
+  EXPECT_TRUE(ReserveIsValid(project()));
+  EXPECT_TRUE(AllCyclesMatchMainPhases(project()));
+  // Behind the reserve cycle every cycle runs the main phases with the durations it had.
+  const std::vector<std::string> extended = Cycles(project());
+  EXPECT_EQ(std::vector<std::string>(extended.begin() + 1, extended.end()), ordinary);
+  expectRoundTrip();
+  expectImagesBuild();
+
+  click(poExtendedYearPlan);
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.lastText().toStdString();
+  EXPECT_FALSE(box(poExtendedYearPlan)->isChecked());
+  EXPECT_EQ(Cycles(project()), ordinary);
+  if (!calcBefore) click(poCalcTransitions);
+  EXPECT_EQ(expectRoundTrip(), original);
+  expectImagesBuild();
+}
+
+// Unticking it on an extended project asks first: No keeps every cycle, Yes drops the cycles
+// the ordinary form cannot run. Ticking it again gives an extended project that builds.
+TEST_F(TemplatesTest, ExtendedYearPlanUntickedAndTickedAgainOnAnExtendedProject) {
+  const QString path = templateNamed("Расширенный годовой план.zrx");
+  ASSERT_TRUE(window->openFile(path));
+  ASSERT_TRUE(box(poExtendedYearPlan)->isChecked());
+  const std::vector<std::string> extended = Cycles(project());
+  expectImagesBuild();
+
+  dialogs.answers = {Answer::No};
+  click(poExtendedYearPlan);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(kLeaveExtendedYearPlanQuestion));
+  EXPECT_TRUE(box(poExtendedYearPlan)->isChecked());
+  EXPECT_EQ(Cycles(project()), extended);
+  EXPECT_FALSE(window->session().modified());
+
+  dialogs.answers = {Answer::Yes};
+  click(poExtendedYearPlan);
+  EXPECT_FALSE(box(poExtendedYearPlan)->isChecked());
+  EXPECT_FALSE(project().HasOption(poExtendedYearPlan));
+  EXPECT_TRUE(window->session().modified());
+  // The reserve cycle (the day plan uses it) and «Утро» run the main phases in order and stay
+  // with their durations; «Вечер» does not.
+  EXPECT_EQ(Cycles(project()), (std::vector<std::string>{extended[0], extended[1]}));
+  for (const TProgram* cycle : project().WorkCycles()) EXPECT_EQ(cycle->Count(), 0);
+  expectRoundTrip();
+  expectImagesBuild();
+
+  click(poCalcTransitions);
+  click(poExtendedYearPlan);
+  EXPECT_TRUE(box(poExtendedYearPlan)->isChecked());
+  EXPECT_EQ(project().WorkCycles().Count(), 3);
+  EXPECT_TRUE(ReserveIsValid(project()));
+  expectRoundTrip();
+  expectImagesBuild();
+}
+
+// Unticking «Универсальные промтакты» takes «Спецфазы» with it, after the question.
+TEST_F(TemplatesTest, UniversalIntervalsUntickedTakeTheSpecialPhases) {
+  ASSERT_TRUE(window->openFile(templateNamed("Спецфазы и универсальные промтакты.zrx")));
+  ASSERT_TRUE(box(poSpecialPhases)->isChecked());
+  const int special = project().Phases().SpecialPhases().Count();
+  ASSERT_GT(special, 0);
+
+  dialogs.answers = {Answer::No};
+  click(poCalcTransitions);
+  EXPECT_EQ(dialogs.lastText(), QString::fromUtf8(kDeleteSpecialPhasesQuestion));
+  EXPECT_TRUE(box(poCalcTransitions)->isChecked());
+  EXPECT_TRUE(box(poSpecialPhases)->isChecked());
+  EXPECT_EQ(project().Phases().SpecialPhases().Count(), special);
+
+  dialogs.answers = {Answer::Yes};
+  click(poCalcTransitions);
+  EXPECT_FALSE(box(poCalcTransitions)->isChecked());
+  EXPECT_FALSE(box(poSpecialPhases)->isChecked());
+  EXPECT_FALSE(box(poSpecialPhases)->isEnabled());
+  EXPECT_EQ(project().Phases().SpecialPhases().Count(), 0);
+  EXPECT_FALSE(window->pageBar()->buttonShown("btnSpecPhases"));
+  expectRoundTrip();
+  expectImagesBuild();
+}
 
 TEST_F(TemplatesTest, OpenedFromTheCommandLineAndSavedBackByteIdentical) {
   for (int i = 0; i < templates.size(); ++i) {
