@@ -47,7 +47,7 @@ void BM_CheckAndCutMaximalProject(benchmark::State& state) {
     state.PauseTiming();
     auto p = std::make_unique<TProject>();
     FillMaximal(*p);
-    StoredAdaptiveFacts adaptive(*p);
+    ProjectAdaptiveFacts adaptive(*p);
     state.ResumeTiming();
     const std::string list = ModelMismatches(*p, model, adaptive);
     FitProjectToModel(*p, model, adaptive, false);

@@ -44,9 +44,9 @@ void WriteBlockTable(ByteWriter& w, const TDMQSettings& s, Value value) {
 
 void WriteDmqSection(ByteWriter& w, const TDMQSettings& s, int id) {
   if (!IsDmqModelId(id)) throw EModelError("unknown KVQ controller internal id");
-  if (s.BlockCount() > 255) throw EModelError("too many DMQ blocks");
+  if (s.BlockCount() > 255) throw EModelError("Невозможно сохранить настройки DMQ: блоков больше 255.");
   for (int b = 0; b < s.BlockCount(); ++b)
-    if (s.Block(b).Count() > 255) throw EModelError("too many positions in a DMQ block");
+    if (s.Block(b).Count() > 255) throw EModelError("Невозможно сохранить настройки DMQ: в блоке больше 255 позиций.");
 
   w.I16(s.TimeZoneOffset);
   w.U8(s.SummerTimeType);

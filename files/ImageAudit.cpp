@@ -181,26 +181,50 @@ void TImageAuditor::Adaptive() {
   SumOk(h, 11, "Раздел адаптивного управления");
   if (first != h + 13) Problem("Раздел адаптивного управления: первая таблица @%u, ожидалась @%zu", first, h + 13);
   size_t at = h + 13;
+  // The section's own size: head, tables, and a list of 1 + 2·n bytes per target.
+  size_t expected = 13;
+  unsigned lastAlgorithm = 0;
   for (unsigned t = 0; t < tables; ++t) {
-    const size_t length = r.U8At(at);
+    const size_t length = at < start ? r.U8At(at) : 0;
     if (length < 4 || (length - 4) % 3 != 0 || at + length > start) {
       Problem("Адаптивное управление: таблица @%zu повреждена", at);
       return;
     }
     const size_t targets = (length - 4) / 3;
-    Line("  алгоритм %u: целей %zu, параметр %u", r.U8At(at + 1), targets, r.U8At(at + 3));
+    const unsigned algorithm = r.U8At(at + 1);
+    Line("  алгоритм %u: целей %zu, параметр %u", algorithm, targets, r.U8At(at + 3));
+    if (algorithm < 1 || algorithm > 5 || algorithm <= lastAlgorithm)
+      Problem("Адаптивное управление: таблица @%zu: алгоритм %u не по порядку 1..5", at, algorithm);
+    lastAlgorithm = algorithm;
+    expected += length;
     for (size_t k = 0; k < targets; ++k) {
+      const unsigned code = r.U8At(at + 4 + 3 * k);
+      if (!((code >= 1 && code <= 31) || code == 252 || code == 253))
+        Problem("Адаптивное управление: таблица @%zu: код цели %u вне 1..31, 252, 253", at, code);
       const size_t list = r.U16At(at + 4 + 3 * k + 1);
-      if (list < h || list >= start) {
+      if (list < h + 13 || list >= start) {
         Problem("Адаптивное управление: список датчиков @%zu вне раздела", list);
         continue;
       }
       const unsigned count = r.U8At(list);
-      if (list + 1 + 2u * count > start) Problem("Адаптивное управление: список датчиков @%zu выходит за раздел", list);
-      Line("    цель %u: датчиков %u (@%zu)", r.U8At(at + 4 + 3 * k), count, list);
+      expected += 1 + 2u * count;
+      if (list + 1 + 2u * count > start) {
+        Problem("Адаптивное управление: список датчиков @%zu выходит за раздел", list);
+        continue;
+      }
+      int previous = -1;
+      for (unsigned i = 0; i < count; ++i) {
+        const int number = r.U8At(list + 1 + 2 * i);
+        if (number > 127 || number <= previous)
+          Problem("Адаптивное управление: список @%zu: номер датчика %d вне 0..127 или не по возрастанию", list, number);
+        previous = number;
+      }
+      Line("    цель %u: датчиков %u (@%zu)", code, count, list);
     }
     at += length;
   }
+  if (expected != start - h)
+    Problem("Адаптивное управление: раздел %zu байт, по таблицам ожидалось %zu", start - h, expected);
 }
 
 const TAuditedRecord* TImageAuditor::ParseRecord(size_t offset, size_t from) {

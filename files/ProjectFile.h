@@ -4,8 +4,9 @@
 // produces the current version; the reader accepts every version back to 1.
 //
 // Blocks that belong to editors not built into the model (scheme picture and objects,
-// adaptive control, LED-light switches) travel in TProject::Blocks(): what was read is
-// written back, so no project loses them on a round trip.
+// LED-light switches) travel in TProject::Blocks(): what was read is written back, so no
+// project loses them on a round trip. The adaptive-control block is read into the detector
+// list (AdaptiveBlock.h).
 
 #include <cstdint>
 #include <functional>

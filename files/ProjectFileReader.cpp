@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "files/AdaptiveBlock.h"
 #include "files/DmqSection.h"
 #include "files/OutputRemap.h"
 #include "files/ProjectFileLayout.h"
@@ -28,8 +29,6 @@ using namespace projectfile;
 constexpr size_t TrendRecordSize = 63;
 constexpr size_t OldTrendRecordSize = 20;
 constexpr int32_t CascadeModelIds[] = {18, 20};
-constexpr size_t AdaptiveDetectorMinSize = 11;
-constexpr size_t AdaptiveParameterMinSize = 4;
 // A file larger than this is no project; reading it whole would only waste memory.
 constexpr uintmax_t MaxProjectFileSize = 64u << 20;
 
@@ -542,8 +541,14 @@ void TReader::TakeStoredNumbers() {
 }
 
 void TReader::ResolveNextPhases() {
-  for (auto [phase, number] : nextNumbers_)
-    phase->SetNextPhase(stores_.NextPhaseByNumber(number));
+  for (auto [phase, number] : nextNumbers_) {
+    if (TPhase::IsSuccessorCode(number)) {
+      phase->SetNextPhase(stores_.AllRedStartPhase());
+      phase->SetSuccessorCode(number);
+    } else {
+      phase->SetNextPhase(stores_.NextPhaseByNumber(number));
+    }
+  }
 }
 
 void TReader::ReadAltTransitions() {
@@ -636,37 +641,7 @@ void TReader::ReadExtendedCycles() {
 
 void TReader::ReadAdaptive() {
   SeekTo(F::Adaptive);
-  // At most the known 16 header bytes are used; fields beyond a shorter header read as zeros.
-  const size_t stored = std::min(r_.U8At(r_.Pos()), AdaptiveHeaderSize);
-  std::array<uint8_t, AdaptiveHeaderSize> head{};
-  const auto bytes = r_.Bytes(std::max<size_t>(stored, 1));
-  std::copy(bytes.begin(), bytes.end(), head.begin());
-  ByteReader hr(head);
-  hr.Seek(5);
-  const uint16_t detectors = hr.U16();
-  const uint8_t parameters = hr.U8();
-  const uint32_t detectorPos = hr.U32();
-  const uint32_t parameterPos = hr.U32();
-
-  const auto readRecords = [&](uint32_t pos, size_t count, size_t minSize, bool detector) {
-    std::vector<std::vector<uint8_t>> records;
-    r_.Seek(pos);
-    for (size_t i = 0; i < count; ++i) {
-      const size_t at = r_.Pos();
-      const uint16_t length = r_.U16();
-      bool ok = length >= minSize;
-      if (ok && detector) ok = AdaptiveDetectorMinSize + ByteReader(body_).U16At(at + 9) <= length;
-      if (!ok) throw EProjectFormat(Corrupt("неверная запись блока адаптивного управления."));
-      r_.Seek(at);
-      const auto bytes = r_.Bytes(length);
-      records.emplace_back(bytes.begin(), bytes.end());
-    }
-    return records;
-  };
-  TAdaptiveBlock block;
-  block.Detectors = readRecords(detectorPos, detectors, AdaptiveDetectorMinSize, true);
-  block.Parameters = readRecords(parameterPos, parameters, AdaptiveParameterMinSize, false);
-  project_.Blocks().Adaptive = std::move(block);
+  ReadAdaptiveBlock(r_, headerSize_, project_.Adaptive(), stores_, &report_.Warnings);
 }
 
 void TReader::ReadLedLight() {

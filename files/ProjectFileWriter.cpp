@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "files/AdaptiveBlock.h"
 #include "files/AtomicFile.h"
 #include "files/DmqSection.h"
 #include "files/ProjectFileLayout.h"
@@ -58,7 +59,6 @@ class TWriter {
   void WritePlans();
   void WriteAltTransitions();
   void WriteStepFlags(F field, const TPhaseList& list);
-  void WriteAdaptive(const TAdaptiveBlock& block);
   void WriteLedLight();
   void WriteSmartSignals();
   // Direction index and index among its listed trends, for every listed trend in order.
@@ -134,7 +134,10 @@ std::vector<uint8_t> TWriter::Write() {
     Mark(F::Dmq);
     WriteDmqSection(w_, project_.DmqSettings(), first->Model().InternalID);
   }
-  if (blocks.Adaptive) WriteAdaptive(*blocks.Adaptive);
+  if (!project_.Adaptive().IsDefault()) {
+    Mark(F::Adaptive);
+    WriteAdaptiveBlock(w_, project_.Adaptive());
+  }
   if (project_.HasOption(poLedLight)) WriteLedLight();
   if (project_.HasOption(poSmartLights)) WriteSmartSignals();
 
@@ -208,7 +211,9 @@ void TWriter::WritePhaseRecord(const TPhase& phase) {
   w_.U8(phase.Tmin());
   Count(trends.size(), "число направлений движения");
   // A successor that is not in the file reads back as the all-red start-up phase.
-  w_.U8(phase.NextPhase() && InFile(phase.NextPhase()) ? phase.NextPhase()->Number() : 0);
+  w_.U8(phase.SuccessorCode()                             ? phase.SuccessorCode()
+        : phase.NextPhase() && InFile(phase.NextPhase()) ? phase.NextPhase()->Number()
+                                                          : 0);
   for (const auto& [trend, place] : trends) {
     w_.U8(place[0]);
     w_.U8(place[1]);
@@ -347,23 +352,6 @@ void TWriter::WriteStepFlags(F field, const TPhaseList& list) {
   Mark(field);
   Count(static_cast<size_t>(list.Count()), "число фаз");
   for (const TPhase* p : list) w_.U32(p->StepFlags());
-}
-
-void TWriter::WriteAdaptive(const TAdaptiveBlock& block) {
-  if (block.Detectors.size() > 0xFFFF || block.Parameters.size() > 255)
-    throw EProjectSaveError("Невозможно сохранить проект: слишком много датчиков адаптивного управления.");
-  Mark(F::Adaptive);
-  const size_t start = w_.Size();
-  w_.U8(AdaptiveHeaderSize);
-  w_.U32(0);
-  w_.U16(static_cast<uint16_t>(block.Detectors.size()));
-  w_.U8(static_cast<uint8_t>(block.Parameters.size()));
-  w_.U32(0);
-  w_.U32(0);
-  w_.PutU32At(start + 8, static_cast<uint32_t>(w_.Size()));
-  for (const auto& rec : block.Detectors) w_.Bytes(rec);
-  w_.PutU32At(start + 12, static_cast<uint32_t>(w_.Size()));
-  for (const auto& rec : block.Parameters) w_.Bytes(rec);
 }
 
 void TWriter::WriteLedLight() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "files/AdaptiveImage.h"
 #include "files/DmqImage.h"
 #include "files/LampTables.h"
 #include "model/Controller.h"
@@ -374,11 +375,7 @@ void TContentBuilder::Smart() {
 }
 
 void TContentBuilder::Sections() {
-  if (Has(poAdaptive)) {
-    if (!sections_.Adaptive)
-      throw EImageBuildError("Раздел адаптивного управления недоступен: конфигурация с адаптивным управлением не может быть построена.");
-    c_.Adaptive = sections_.Adaptive;
-  }
+  if (Has(poAdaptive)) c_.Adaptive = BuildAdaptiveSection(project_);
   if (c_.KvqFamily)
     c_.Dmq = std::make_shared<TDmqSection>(project_.DmqSettings(), model_.InternalID, store_.MainPhases().Count(),
                                            project_.WorkCycles().Count());

@@ -18,8 +18,6 @@ class TTrendGroup;
 
 // Sections of editors that are not part of the project model proper.
 struct TImageSections {
-  // Option "Адаптивное управление": the adaptive-control editor's section.
-  std::shared_ptr<const TImageSection> Adaptive;
 };
 
 // The LED-light section: a count, then per LED-light direction 7, its switch word and the

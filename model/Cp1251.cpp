@@ -61,6 +61,8 @@ bool NextCodePoint(std::string_view s, size_t& i, uint32_t& cp) {
 
 int EncodeOne(uint32_t cp) {
   if (cp < 0x80) return static_cast<int>(cp);
+  // А..я are one run in both; they are most of any Russian text, so skip the search.
+  if (cp >= 0x410 && cp <= 0x44F) return static_cast<int>(0xC0 + (cp - 0x410));
   for (size_t k = 0; k < kHigh.size(); ++k)
     if (kHigh[k] == cp) return static_cast<int>(0x80 + k);
   return -1;

@@ -8,14 +8,13 @@
 
 namespace zrx {
 
-bool StoredAdaptiveFacts::HasDetectors() const {
-  const auto& block = project_.Blocks().Adaptive;
-  return block && !block->Detectors.empty();
-}
-
-void StoredAdaptiveFacts::RemoveDetectors() {
-  if (auto& block = project_.Blocks().Adaptive) block->Detectors.clear();
-}
+bool ProjectAdaptiveFacts::HasDetectors() const { return project_.Adaptive().Count() > 0; }
+bool ProjectAdaptiveFacts::HasPhaseInUse() const { return project_.Adaptive().HasUsableDetectors(); }
+std::string ProjectAdaptiveFacts::FirstWarning() const { return project_.Adaptive().CycleEndWarning(); }
+std::string ProjectAdaptiveFacts::SecondWarning() const { return project_.Adaptive().Call2Warning(); }
+bool ProjectAdaptiveFacts::TargetsCall1() const { return project_.Adaptive().UsesCall1(); }
+void ProjectAdaptiveFacts::RemoveDetectors() { project_.Adaptive().Clear(); }
+void ProjectAdaptiveFacts::RetargetCalls() { project_.Adaptive().RetargetCall1(); }
 
 namespace {
 

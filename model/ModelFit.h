@@ -13,8 +13,7 @@ namespace zrx {
 class TProject;
 class TZRXModel;
 
-// What the model check needs to know about adaptive control. The adaptive editor owns the
-// detectors; until it provides these facts the stored block answers (StoredAdaptiveFacts).
+// What the model check needs to know about adaptive control; tests answer it by hand.
 class IAdaptiveFacts {
  public:
   virtual ~IAdaptiveFacts() = default;
@@ -32,17 +31,17 @@ class IAdaptiveFacts {
   virtual void RetargetCalls() = 0;
 };
 
-// The detectors as the project file held them: present or not, nothing decoded, no warning.
-class StoredAdaptiveFacts : public IAdaptiveFacts {
+// The facts of the project's own detector list.
+class ProjectAdaptiveFacts : public IAdaptiveFacts {
  public:
-  explicit StoredAdaptiveFacts(TProject& project) : project_(project) {}
+  explicit ProjectAdaptiveFacts(TProject& project) : project_(project) {}
   bool HasDetectors() const override;
-  bool HasPhaseInUse() const override { return HasDetectors(); }
-  std::string FirstWarning() const override { return {}; }
-  std::string SecondWarning() const override { return {}; }
-  bool TargetsCall1() const override { return false; }
+  bool HasPhaseInUse() const override;
+  std::string FirstWarning() const override;
+  std::string SecondWarning() const override;
+  bool TargetsCall1() const override;
   void RemoveDetectors() override;
-  void RetargetCalls() override {}
+  void RetargetCalls() override;
 
  private:
   TProject& project_;

@@ -179,6 +179,7 @@ void TPhase::AssignFrom(const TPhase& source) {
   phaseType_ = source.phaseType_;
   tmin_ = source.tmin_;
   nextPhase_ = source.nextPhase_;
+  successorCode_ = source.successorCode_;
   stepFlags_ = source.stepFlags_;
   durations_.Assign(source.durations_);
   moments_.Assign(source.moments_);

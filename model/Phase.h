@@ -54,7 +54,15 @@ class TPhase : public TObject {
 
   // The phase the controller goes to after a special phase.
   TPhase* NextPhase() const { return nextPhase_; }
-  void SetNextPhase(TPhase* phase) { nextPhase_ = phase; }
+  void SetNextPhase(TPhase* phase) {
+    nextPhase_ = phase;
+    successorCode_ = 0;
+  }
+  // A special phase may also go on to "пр.", ЖМ or ОС (codes 13 to 15, no phase of their own):
+  // the controller runs the all-red phase for them, the project file keeps the code.
+  static constexpr bool IsSuccessorCode(int code) { return code >= 13 && code <= 15; }
+  uint8_t SuccessorCode() const { return successorCode_; }
+  void SetSuccessorCode(uint8_t code) { successorCode_ = IsSuccessorCode(code) ? code : 0; }
 
   // --- States ---
   const TSafeObjList<TPhaseTrendState>& States() const { return states_; }
@@ -130,6 +138,7 @@ class TPhase : public TObject {
   uint8_t tmin_ = DefaultTmin;
   uint8_t number_ = 0;
   TPhase* nextPhase_ = nullptr;
+  uint8_t successorCode_ = 0;
   uint32_t stepFlags_ = 0;
   TSafeObjList<TPhaseTrendState> states_;
   TIntList durations_;

@@ -187,6 +187,7 @@ void TPhaseStg::AttachCallDirections() {
 TPhase* TPhaseStg::AllRedStartPhase() const { return start_.Count() > 1 ? start_[1] : nullptr; }
 
 void TPhaseStg::PhaseDestroyed(TPhase* phase) {
+  if (OnPhaseDestroyed) OnPhaseDestroyed(phase);
   if (dying_) return;
   if (phase->number_ != 0 && PhaseByNumber(phase->number_) == nullptr) FreeNumber(phase->number_);
   for (TPhaseList* list : {&main_, &special_, &call1_, &call2_, &start_})

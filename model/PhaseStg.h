@@ -114,6 +114,8 @@ class TPhaseStg {
 
   // For views: after every recomputation.
   std::function<void()> OnChanged;
+  // A phase is being destroyed (also while the store is cleared): whoever points at it lets go.
+  std::function<void(const TPhase*)> OnPhaseDestroyed;
 
  private:
   friend class TPhase;

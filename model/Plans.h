@@ -4,6 +4,7 @@
 // and point at what they select; an item holds from its start up to the next item's start,
 // and the first item of every plan starts at the lowest value, so every moment resolves.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,8 @@ class TZRXModel;
 
 inline constexpr std::string_view NewDayPlanName = "Новый суточный план";
 inline constexpr std::string_view NewWeekPlanName = "Новый недельный план";
+// Weekdays as the plans show them, 0 = Monday.
+inline constexpr std::array<std::string_view, 7> WeekdayNames{"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
 
 // Editor limits (the model's own limits come from the controller model).
 inline constexpr int MaxDayPlanEntries = 84;

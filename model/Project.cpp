@@ -13,17 +13,20 @@ TProject::TProject() {
                               [this] {
                                 if (HasOption(poExtendedYearPlan)) SyncReserve(*this);
                               }});
+  phaseStg_.OnPhaseDestroyed = [this](const TPhase* phase) { adaptive_.PhaseDeleted(phase); };
   Clear();
 }
 
 TProject::~TProject() {
   // Phases refer to trends and outputs look for directions: phases, directions, controllers.
+  phaseStg_.OnPhaseDestroyed = nullptr;
   phaseStg_.Clear();
   trendGroups_.Clear();
   controllers_.Clear();
 }
 
 void TProject::Clear() {
+  adaptive_.Clear();
   phaseStg_.Clear();
   dmqSettings_.ClearBlocks();
   dmqSettings_.SetBlockSize(DefaultDmqBlockSize);

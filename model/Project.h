@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "model/Adaptive.h"
 #include "model/Controller.h"
 #include "model/DMQSettings.h"
 #include "model/LedLight.h"
@@ -136,11 +137,16 @@ class TProject {
   TDMQSettings& DmqSettings() { return dmqSettings_; }
   const TDMQSettings& DmqSettings() const { return dmqSettings_; }
 
-  // --- What the project file carries for the scheme, adaptive-control and LED-light editors ---
+  // --- LED-light switches ---
   // Switches of the LED-light directions: an entry made with each such direction, gone with it.
   TLedLightList& LedLight() { return ledLight_; }
   const TLedLightList& LedLight() const { return ledLight_; }
 
+  // --- Adaptive control: detectors and algorithm parameters ---
+  TAdaptive& Adaptive() { return adaptive_; }
+  const TAdaptive& Adaptive() const { return adaptive_; }
+
+  // --- What the project file carries for the scheme editor ---
   TProjectBlocks& Blocks() { return blocks_; }
   const TProjectBlocks& Blocks() const { return blocks_; }
 
@@ -174,6 +180,8 @@ class TProject {
   TDMQSettings dmqSettings_;
   TProjectBlocks blocks_;
   TLedLightList ledLight_;
+  // Detectors point at phases: they go before the phases do.
+  TAdaptive adaptive_{*this};
 };
 
 }  // namespace zrx

@@ -25,7 +25,8 @@ inline constexpr std::string_view OffCycleName = "ОС (отключенное �
 inline constexpr int MinCycleOffset = -255;
 inline constexpr int MaxCycleOffset = 254;
 inline constexpr int MaxProgramPhaseDuration = 254;
-inline constexpr int MaxProgramPhases = 256;
+// A file and an image hold the item count in one byte.
+inline constexpr int MaxProgramPhases = 255;
 // Cycles allowed when there is no controller to ask.
 inline constexpr int DefaultMaxWorkCycles = 240;
 

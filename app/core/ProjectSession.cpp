@@ -112,7 +112,7 @@ std::string ProjectSession::addController(const TZRXModel& model, const TZRXMode
 }
 
 bool ProjectSession::checkModel(const TZRXModel& model, bool exportMode, UserDialogs& dialogs) {
-  StoredAdaptiveFacts adaptive(project_);
+  ProjectAdaptiveFacts adaptive(project_);
   ModelCheckHooks hooks;
   hooks.projectCut = [this] {
     emit optionsChanged(options());
@@ -158,8 +158,7 @@ ProjectFacts ProjectSession::facts() const {
   f.specialPhases = project_.Phases().SpecialPhases().Count();
   f.call1Phases = CallPhaseCount(project_, plCall1);
   f.call2Phases = CallPhaseCount(project_, plCall2);
-  const auto& adaptive = project_.Blocks().Adaptive;
-  f.adaptiveHasDetectors = adaptive && !adaptive->Detectors.empty();
+  f.adaptiveHasDetectors = project_.Adaptive().Count() > 0;
   return f;
 }
 

@@ -9,11 +9,15 @@
 #include "app/core/ProjectSession.h"
 #include "app/core/WindowPlacement.h"
 #include "app/ui/AboutDialog.h"
+#include "app/ui/AdaptiveFrame.h"
 #include "app/ui/ControllersPage.h"
+#include "app/ui/PlanPage.h"
 #include "app/ui/HelpViewer.h"
 #include "app/ui/ModelMenu.h"
 #include "app/ui/PageBar.h"
 #include "app/ui/PageContainer.h"
+#include "app/ui/PhaseEditors.h"
+#include <QSplitter>
 #include "app/ui/QtUserDialogs.h"
 #include "app/ui/RecentMenu.h"
 #include "app/ui/SettingsDialog.h"
@@ -140,7 +144,19 @@ void MainWindow::buildPages() {
   }
   controllersPage_ = new ControllersPage(*session_, *dialogs_, this);
   page(pkControllers)->setEditor(controllersPage_, controllersPage_);
-  setCentralWidget(pages_);
+  for (const auto& [kind, tree] : {std::pair{pkDayPlans, PlanTreeKind::Day}, std::pair{pkWeekPlans, PlanTreeKind::Week},
+                                   std::pair{pkYearPlan, PlanTreeKind::Year}}) {
+    auto* plans = new PlanPage(*session_, tree, this);
+    page(kind)->setEditor(plans, plans);
+    connect(plans, &PlanPage::selectionChanged, this, &MainWindow::updatePlusMinus);
+    planPages_.push_back(plans);
+  }
+  adaptiveFrame_ = new TAdaptiveFrame(*session_, this);
+  page(pkAdaptive)->setEditor(adaptiveFrame_, adaptiveFrame_);
+  connect(adaptiveFrame_, &TAdaptiveFrame::selectionChanged, this, &MainWindow::updatePlusMinus);
+  connect(adaptiveFrame_, &TAdaptiveFrame::refused, this, [this](const QString& text) { dialogs_->warning(text); });
+  phaseEditors_ = new PhaseEditors(*session_, *dialogs_, actions_, setup_.settings.certified, this);
+  setCentralWidget(phaseEditors_->install(pages_, [this](PageKind k) { return page(k); }));
 }
 
 void MainWindow::buildMainPopup() {
@@ -211,6 +227,7 @@ void MainWindow::connectActions() {
   // Their pages' editors are not built yet.
   for (QAction* a : {actions_.actShowDetails, actions_.actCopyTable, actions_.actTimeLineCopy, actions_.actReadJournal})
     a->setEnabled(false);
+  connect(phaseEditors_, &PhaseEditors::selectionChanged, this, &MainWindow::updatePlusMinus);
 
   connect(modelMenu_, &ModelMenu::deviceChosen, this, &MainWindow::chooseDevice);
   connect(modelMenu_, &ModelMenu::modelChosen, this, &MainWindow::chooseModel);
@@ -287,6 +304,7 @@ PageContainer* MainWindow::page(PageKind kind) const {
 void MainWindow::showPage(PageKind kind) {
   pages_->setCurrentWidget(page(kind));
   pageBar_->setActive(kind);
+  phaseEditors_->pageShown(kind);
   updatePlusMinus();
 }
 

@@ -20,6 +20,9 @@ class FileAssociation;
 class ModelMenu;
 class PageBar;
 class PageContainer;
+class PhaseEditors;
+class PlanPage;
+class TAdaptiveFrame;
 class ProcessRunner;
 class ProjectFiles;
 class ProjectFormats;
@@ -64,6 +67,10 @@ class MainWindow : public QMainWindow {
   PageContainer* page(PageKind page) const;
   PageBar* pageBar() const { return pageBar_; }
   ControllersPage* controllersPage() const { return controllersPage_; }
+  PhaseEditors* phaseEditors() const { return phaseEditors_; }
+  // Day plans, week plans, year plan.
+  const std::vector<PlanPage*>& planPages() const { return planPages_; }
+  TAdaptiveFrame* adaptiveFrame() const { return adaptiveFrame_; }
   ModelMenu* modelMenu() const { return modelMenu_; }
   RecentMenu* recentMenu() const { return recentMenu_; }
   QMenu* mainPopup() const { return mainPopup_; }
@@ -116,6 +123,9 @@ class MainWindow : public QMainWindow {
   QStackedWidget* pages_ = nullptr;
   std::vector<PageContainer*> containers_;
   ControllersPage* controllersPage_ = nullptr;
+  PhaseEditors* phaseEditors_ = nullptr;
+  std::vector<PlanPage*> planPages_;
+  TAdaptiveFrame* adaptiveFrame_ = nullptr;
   ModelMenu* modelMenu_ = nullptr;
   RecentMenu* recentMenu_ = nullptr;
   QMenu* mainPopup_ = nullptr;

@@ -418,7 +418,7 @@ void TProgSession::ReadSoundFiles() {
 
 void TProgSession::StartCrashList() {
   crashArea_.assign(kCrashAreaSize, 0xFF);
-  auto read = std::make_unique<TReadTask>(QStringLiteral("чтение журнала аварий"), crashArea_, kCrashAreaSize,
+  auto read = std::make_unique<TReadTask>(QStringLiteral("чтение журнала аварий"), crashArea_, static_cast<int>(kCrashAreaSize),
                                           kSmallBlock, true);
   read->progress = ProgressFn();
   Pace(*read, false);

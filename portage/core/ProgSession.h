@@ -14,6 +14,7 @@
 
 #include "link/LinkTimer.h"
 #include "link/TaskCollector.h"
+#include "portage/core/CrashList.h"
 #include "portage/core/BlockTasks.h"
 #include "portage/core/DeviceClock.h"
 #include "portage/core/DeviceStatus.h"
@@ -66,7 +67,6 @@ struct TSessionData {
 // Outcome of the mode's operation.
 enum class TOpResult : uint8_t { None, Running, Done, Failed, Cancelled };
 
-constexpr int kCrashAreaSize = 2048;
 constexpr int kForcedSpeed = 250000;
 constexpr int kCloseDelayMs = 1050;
 

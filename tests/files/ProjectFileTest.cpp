@@ -265,6 +265,23 @@ TEST(ProjectFile, SpecialPhasesSwitchUniversalIntervalsOn) {
   EXPECT_EQ(p.Phases().SpecialPhases()[0]->NextPhase(), p.Phases().MainPhases()[1]);
 }
 
+TEST(ProjectFile, SpecialSuccessorCodesSurviveOpenAndSave) {
+  for (const uint8_t code : {uint8_t(13), uint8_t(14), uint8_t(15)}) {
+    fixture::Project f = TReference::Expected();
+    f.Special = {fixture::Phase{5, code, {{0, 0, 0}, {1, 0, 2}}}};
+    f.PhaseNumbers = {1, 2, 3};
+    TProject p;
+    ASSERT_EQ(Load(p, fixture::Write(f)), "");
+    const TPhase* special = p.Phases().SpecialPhases()[0];
+    EXPECT_EQ(special->SuccessorCode(), code);
+    EXPECT_EQ(special->NextPhase(), p.Phases().AllRedStartPhase()) << "the controller runs the all-red phase";
+
+    TProject again;
+    ASSERT_EQ(Load(again, BuildProjectFile(p)), "");
+    EXPECT_EQ(again.Phases().SpecialPhases()[0]->SuccessorCode(), code);
+  }
+}
+
 TEST(ProjectFile, UnknownModelIsNamed) {
   fixture::Project f = TReference::Expected();
   f.Controllers = {{77, 1}};
@@ -499,10 +516,17 @@ TEST(ProjectFile, EditorBlocksAreCarriedThrough) {
   TProjectBlocks& blocks = p.Blocks();
   blocks.SchemeBackground = {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3};
   blocks.SchemeObjects = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 200, 0, 10, 0, 0, 0, 20, 0, 0, 0, 1, 'A'};
-  TAdaptiveBlock adaptive;
-  adaptive.Detectors = {{13, 0, 2, 4, 0, 0, 0, 3, 100, 2, 0, 'x', 'y'}};
-  adaptive.Parameters = {{4, 0, 0, 4}, {4, 0, 1, 4}, {4, 0, 2, 0}, {4, 0, 3, 4}, {4, 0, 4, 0}};
-  blocks.Adaptive = adaptive;
+  // Detector 5 of the call algorithm on phase 3, weight 100, comment "xy"; parameters at defaults.
+  TPhase* third = p.Phases().MainPhases().AppendPhase();
+  ASSERT_EQ(third->Number(), 3);
+  TDetector detector;
+  detector.Algorithm = 2;
+  detector.Number = 5;
+  detector.Target = TDetectorTarget::Of(third);
+  detector.Comment = "xy";
+  p.Adaptive().Append(detector);
+  const Bytes detectorRecord{13, 0, 2, 4, 0, 0, 0, 3, 100, 2, 0, 'x', 'y'};
+  const Bytes parameterRecords{4, 0, 0, 4, 4, 0, 1, 4, 4, 0, 2, 0, 4, 0, 3, 4, 4, 0, 4, 0};
   ASSERT_EQ(p.LedLight().Count(), 1);
   p.LedLight()[0].AllPhases = p.LedLight()[0].InCall1 = p.LedLight()[0].InCall2 = true;
   const Bytes b = BuildProjectFile(p);
@@ -513,9 +537,13 @@ TEST(ProjectFile, EditorBlocksAreCarriedThrough) {
   EXPECT_EQ(b[adaptiveAt], 16);
   EXPECT_EQ(U32At(b, adaptiveAt + 8), adaptiveAt + 16);       // positions are absolute
   EXPECT_EQ(U32At(b, adaptiveAt + 12), adaptiveAt + 16 + 13);
+  const auto at = [&](size_t from, size_t n) {
+    return Bytes(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(from + n));
+  };
+  EXPECT_EQ(at(adaptiveAt + 16, detectorRecord.size()), detectorRecord);
+  EXPECT_EQ(at(adaptiveAt + 16 + 13, parameterRecords.size()), parameterRecords);
   const size_t ledAt = U32At(b, 372);
-  EXPECT_EQ(Bytes(b.begin() + static_cast<long>(ledAt), b.begin() + static_cast<long>(ledAt) + 4),
-            (Bytes{1, 0, 1, 1}));
+  EXPECT_EQ(at(ledAt, 4), (Bytes{1, 0, 1, 1}));
 
   TProject q;
   ASSERT_EQ(Load(q, b), "");
@@ -523,6 +551,8 @@ TEST(ProjectFile, EditorBlocksAreCarriedThrough) {
   ASSERT_EQ(q.LedLight().Count(), 1);
   EXPECT_EQ(q.LedLight()[0].Direction, q.TrendGroups().Last());
   EXPECT_EQ(q.LedLight()[0].SwitchWord(), 0xDu);
+  ASSERT_EQ(q.Adaptive().Count(), 1);
+  EXPECT_EQ(q.Adaptive().Detector(0)->Target.Phase, q.Phases().PhaseByNumber(3));
   EXPECT_EQ(BuildProjectFile(q), b);
 
   // The same blocks further along in a bigger file keep their content.
@@ -530,6 +560,7 @@ TEST(ProjectFile, EditorBlocksAreCarriedThrough) {
   TProject r;
   ASSERT_EQ(Load(r, BuildProjectFile(q)), "");
   EXPECT_EQ(r.Blocks(), blocks);
+  EXPECT_EQ(r.Adaptive().Detector(0)->Comment, "xy");
 }
 
 TEST(ProjectFile, LedLightAndSmartSignalsNeedTheirOptions) {

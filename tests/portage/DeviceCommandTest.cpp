@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "portage/core/CrashList.h"
 #include "tests/portage/PortageTestSupport.h"
 
 namespace zrx::test {
@@ -105,6 +106,43 @@ TEST_P(DeviceCommand, WriteChecksTheSeriesAndVerifies) {
   EXPECT_EQ(b.read(bytes.size()), bytes);
 }
 
+TEST_P(DeviceCommand, ReadIntoATrimmedConfigurationFile) {
+  TEmuProcess emu(Wire() + QStringList{"--series", "6"});
+  QTemporaryDir dir;
+  const QString image = dir.filePath("image.bin"), config = dir.filePath("back.z0"), dump = dir.filePath("dump.bin"),
+                trimmed = dir.filePath("trimmed.z0");
+  QByteArray bytes(1500, 0);
+  for (int i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + 7);
+  bytes[0] = 36;
+  bytes[1] = 'Z';
+  bytes[4] = 7;
+  bytes[5] = static_cast<char>(1500 & 0xFF);
+  bytes[6] = static_cast<char>(1500 >> 8);
+  QFile f(image);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  ASSERT_EQ(Zrx(QStringList{"write", image, "--force"} + emu.Link()).code, 0);
+  const auto read = Zrx(QStringList{"read", config, "--config"} + emu.Link());
+  ASSERT_EQ(read.code, 0) << read.err.toStdString();
+  ASSERT_EQ(Zrx(QStringList{"read", dump} + emu.Link()).code, 0);
+
+  // The same file from the dump through `zrx trim`.
+  QProcess trim;
+  trim.start(Bin("zrx"), {"trim", dump, trimmed});
+  ASSERT_TRUE(trim.waitForFinished(30000));
+  EXPECT_EQ(trim.exitCode(), 0) << trim.readAllStandardError().toStdString();
+  QFile c(config), t(trimmed);
+  ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+  const QByteArray file = c.readAll();
+  EXPECT_EQ(file, t.readAll());
+  // Rotated by 1024: the image, then the 0xFF filler up to the next 16 bytes and 16 more.
+  ASSERT_EQ(file.size(), 1024 + 1520);
+  EXPECT_EQ(file.mid(1024, 1500), bytes);
+  EXPECT_EQ(file.mid(2524), QByteArray(20, static_cast<char>(0xFF)));
+}
+
 TEST_P(DeviceCommand, FailedVerifyExitsNonZero) {
   TEmuProcess emu(Wire() + QStringList{"--corrupt-store", "0.5"});
   QTemporaryDir dir;
@@ -138,6 +176,15 @@ TEST_P(DeviceCommand, JournalsGoToFiles) {
   QFile cf(crash);
   ASSERT_TRUE(cf.open(QIODevice::ReadOnly));
   EXPECT_EQ(cf.readAll(), eeprom);
+  const QString e3n = dir.filePath("crash.e3n");
+  const auto n = Zrx(QStringList{"crash-list", e3n} + emu.Link());
+  ASSERT_EQ(n.code, 0) << n.err.toStdString();
+  QFile nf(e3n);
+  ASSERT_TRUE(nf.open(QIODevice::ReadOnly));
+  const QByteArray saved = nf.readAll();
+  const auto opened = ReadCrashFile({reinterpret_cast<const uint8_t*>(saved.constData()), static_cast<size_t>(saved.size())}, false);
+  ASSERT_TRUE(opened.list) << opened.reason;
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(opened.list->area.data()), 2048), eeprom);
   const auto j = Zrx(QStringList{"journal", events} + emu.Link());
   ASSERT_EQ(j.code, 0) << j.err.toStdString();
   QFile jf(events);

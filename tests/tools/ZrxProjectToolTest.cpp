@@ -54,7 +54,7 @@ TEST(ZrxCheck, SummarisesEveryFileAndFailsOnAnyBadOne) {
   const auto ok = RunProgram(Tool(), {"check", Template("Двухфазный перекресток.zrx")}, dir.Path());
   EXPECT_EQ(ok.ExitCode, 0) << ok.Err;
   EXPECT_NE(ok.Out.find(": проект светофорного объекта, версия 15, «Перекресток: две фазы, четыре подхода», "
-                        "контроллеров 1, направлений 8, фаз 2, циклов 2\n"),
+                        "контроллеров 1, направлений 8, фаз 2, циклов 2, датчиков 0\n"),
             std::string::npos)
       << ok.Out;
 
@@ -94,6 +94,56 @@ TEST(ZrxConvert, WritesTheCurrentVersionAndAsksAboutOldOutputTables) {
 
   const auto check = RunProgram(Tool(), {"check", "new.zrx"}, dir.Path());
   EXPECT_EQ(check.ExitCode, 0) << check.Out;
+}
+
+TEST(ZrxAdaptive, PrintsDetectorsByAlgorithmAndTarget) {
+  const auto r = RunProgram(Tool(), {"adaptive", Template("Адаптивное управление.zrx")}, ".");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Out.find("Адаптивное управление: включено, датчиков 11\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("3. Вызов ТВП или фазы: Задержка вызова = 5 с\n   ТВП1\n     датчик 4, вес 100 %, "
+                       "«Кнопка «Переход 1»»\n   ТВП2\n"),
+            std::string::npos)
+      << r.Out;
+  EXPECT_NE(r.Out.find("     датчик 6, вес 33 %, «Главная: полоса 1»\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("     датчик 10, вес 50 %"), std::string::npos) << r.Out;
+  EXPECT_EQ(r.Out.find("Перед созданием конфигурации"), std::string::npos) << r.Out;
+
+  const auto check = RunProgram(Tool(), {"check", Template("Адаптивное управление.zrx")}, ".");
+  EXPECT_NE(check.Out.find(", датчиков 11\n"), std::string::npos) << check.Out;
+}
+
+// A project with adaptive control switched on and no detector: the question is answered No
+// unless --yes, which builds the image without the section.
+TEST(ZrxImage, AdaptiveQuestionsAreAnsweredNoUnlessYes) {
+  TTempFolder dir;
+  auto bytes = ReadAll(Template("Двухфазный перекресток.zrx"));
+  std::vector<uint8_t> body(bytes.begin(), bytes.end() - 2);
+  body[313 + 1] |= 0x10;  // header bit 0x1000: adaptive control
+  Write(dir.Path() + "empty.zrx", fixture::WithCrc(body));
+  const auto no = RunProgram(Tool(), {"image", "empty.zrx", "-o", "x.z0"}, dir.Path());
+  EXPECT_EQ(no.ExitCode, 1);
+  EXPECT_NE(no.Err.find("На вкладке адаптивного управления нет датчиков"), std::string::npos) << no.Err;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "x.z0"));
+  const auto yes = RunProgram(Tool(), {"image", "empty.zrx", "--yes", "-o", "x.z0"}, dir.Path());
+  EXPECT_EQ(yes.ExitCode, 0) << yes.Err;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "x.z0"));
+}
+
+TEST(ZrxPlans, PrintsTheTreesAndTheChoiceOfAMoment) {
+  const auto r = RunProgram(Tool(), {"plans", Template("Двухфазный перекресток.zrx"), "--at", "2026-12-13T21:30"}, ".");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Out.find("Суточные планы:\n  1 Рабочий день\n      00:00  ЖМ (желтое мигание)\n"
+                       "      06:00  Дневной (#1)\n"),
+            std::string::npos)
+      << r.Out;
+  EXPECT_NE(r.Out.find("Недельные планы:\n  1 Неделя\n      Пн  Рабочий день (#1)\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("Годовой план:\n  01.01  Неделя (#1)\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("На 13.12.2026 21:30 (Вс):\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("  суточный план: пункт 3 (21:00) → Вечерний (#2)\n  цикл: Вечерний (#2)\n"),
+            std::string::npos)
+      << r.Out;
+  const auto bad = RunProgram(Tool(), {"plans", Template("Двухфазный перекресток.zrx"), "--at", "13.12.2026"}, ".");
+  EXPECT_EQ(bad.ExitCode, 2);
 }
 
 }  // namespace

@@ -344,6 +344,51 @@ void YearPlanPeriods(TProject& p, const TModelCatalogue& m) {
   year.Append(YearDate(12, 31), holidays);
 }
 
+// Detectors for all five adaptive algorithms, the call algorithm aimed at both ТВП calls.
+void AdaptiveControl(TProject& p, const TModelCatalogue& m) {
+  p.SetProjectName("Адаптивное управление по детекторам транспорта");
+  p.SetOption(poAdaptive, true);
+  p.AddController(ModelOf(m, 7));
+  TTrend* main = Direction(p, kTransport, "Главная");
+  TTrend* side = Direction(p, kTransport, "Второстепенная");
+  TTrend* left = Direction(p, kArrow, "Главная налево");
+  TTrend* walk1 = Direction(p, kWalkBlink, "Переход 1");
+  TTrend* walk2 = Direction(p, kWalkBlink, "Переход 2");
+  for (TTrend* t : {main, side}) VehicleTiming(t);
+  left->SetTProm(tpGreenBlink, 6);
+  left->SetTProm(tpYellow, 3);
+  for (TTrend* t : {walk1, walk2}) WalkTiming(t);
+  TProgram* cycle = Cycle(p, "Основной");
+  TPhase* p1 = Phase(MainPhase(p, 0), 20, {main}, {40});
+  TPhase* p2 = Phase(MainPhase(p, 1), 10, {side}, {25});
+  TPhase* p3 = Phase(MainPhase(p, 2), 6, {left}, {12});
+  TPhaseStg& s = p.Phases();
+  s.Call1Phases().SetCallEnabled(true);
+  Phase(s.Call1Phases().AddPhase(1), 12, {walk1});
+  s.Call2Phases().SetCallEnabled(true);
+  Phase(s.Call2Phases().AddPhase(1), 12, {walk2});
+  DayPlan(p, p.Plans().DayPlans().First(), "Сутки", cycle, {});
+
+  TAdaptive& a = p.Adaptive();
+  const auto add = [&](int algorithm, TDetectorTarget target, const char* comment) {
+    TDetector* d = a.Add(algorithm, target);
+    if (!d) throw std::runtime_error("детектор не добавлен");
+    d->Comment = comment;
+  };
+  add(0, TDetectorTarget::Of(p1), "Главная, правая полоса");
+  add(0, TDetectorTarget::Of(p1), "Главная, левая полоса");
+  add(1, TDetectorTarget::Of(p2), "Второстепенная у стоп-линии");
+  add(2, TDetectorTarget::Call1(), "Кнопка «Переход 1»");
+  add(2, TDetectorTarget::Call2(), "Кнопка «Переход 2»");
+  for (const char* lane : {"Главная: полоса 1", "Главная: полоса 2", "Главная: полоса 3"})
+    add(3, TDetectorTarget::Of(p1), lane);
+  for (const char* lane : {"Второстепенная: полоса 1", "Второстепенная: полоса 2"})
+    add(3, TDetectorTarget::Of(p2), lane);
+  add(4, TDetectorTarget::Of(p3), "Накопитель левого поворота");
+  a.SetParameter(0, 3);
+  a.SetParameter(2, 5);
+}
+
 // A new arrow keeps the red control of its kind although its red slot stays empty; a loaded
 // project has it off. The templates are stored as the loaded project will be, so that they
 // read back exactly.
@@ -374,6 +419,7 @@ const std::vector<TProjectTemplate>& ProjectTemplates() {
       {"Каскад из двух контроллеров.zrx", &Build<Cascade>},
       {"Почасовые пункты суточного плана.zrx", &Build<HourlyDayPlan>},
       {"Годовой план с периодами.zrx", &Build<YearPlanPeriods>},
+      {"Адаптивное управление.zrx", &Build<AdaptiveControl>},
   };
   return templates;
 }

@@ -13,6 +13,10 @@
 #include "model/Project.h"
 #include "model/StrFormat.h"
 #include "tools/zrx/Command.h"
+#if ZRX_WITH_PORTAGE_CORE
+#include "portage/core/CrashList.h"
+#include "tools/zrx/ToolFiles.h"
+#endif
 
 namespace zrx::tool {
 namespace {
@@ -20,9 +24,11 @@ namespace {
 constexpr char kUsage[] =
     "Использование: zrx check ФАЙЛ...\n"
     "Открывает каждый файл так же, как конфигуратор, и выводит по строке на файл: вид файла,\n"
-    "версию формата, название объекта и число контроллеров, направлений, фаз и циклов —\n"
+    "версию формата, название объекта и число контроллеров, направлений, фаз, циклов и\n"
+    "датчиков адаптивного управления —\n"
     "или текст ошибки. Предупреждения при открытии выводятся в stderr.\n\n"
-    "Поддерживаются проекты светофорных объектов (*.zrx) всех версий формата.\n"
+    "Поддерживаются проекты светофорных объектов (*.zrx) всех версий формата и журналы аварий\n"
+    "(*.e3n, *.e3m).\n"
     "Код выхода 1, если хотя бы один файл не открылся.\n";
 
 struct TCheckResult {
@@ -41,11 +47,27 @@ TCheckResult CheckProject(const std::string& path, const TModelCatalogue& catalo
   if (!result.Error.empty()) return result;
   result.Warnings = report.Warnings;
   result.Summary = StrFormat(
-      "проект светофорного объекта, версия %d, «%s», контроллеров %d, направлений %d, фаз %d, циклов %d",
+      "проект светофорного объекта, версия %d, «%s», контроллеров %d, направлений %d, фаз %d, циклов %d, "
+      "датчиков %d",
       report.FormatVersion, project.ProjectName().c_str(), project.Controllers().Count(),
-      project.TrendGroups().Count(), project.Phases().PhaseCount(), project.WorkCycles().Count());
+      project.TrendGroups().Count(), project.Phases().PhaseCount(), project.WorkCycles().Count(),
+      project.Adaptive().Count());
   return result;
 }
+
+#if ZRX_WITH_PORTAGE_CORE
+TCheckResult CheckCrashList(const std::string& path, const TModelCatalogue&) {
+  TCheckResult result;
+  const TCrashOpenResult opened = ReadCrashFile(ReadWholeFile(path), IsOldCrashFileName(path));
+  if (!opened.list) {
+    result.Error = opened.reason;
+    return result;
+  }
+  const size_t shown = CrashRows(*opened.list, {}).size();
+  result.Summary = StrFormat("журнал аварий%s, записей %zu", IsOldCrashFileName(path) ? " (область 2048 байт)" : "", shown);
+  return result;
+}
+#endif
 
 // The kinds `check` knows, by extension; the configurator's other files join this table.
 struct TFileKind {
@@ -54,6 +76,10 @@ struct TFileKind {
 };
 constexpr TFileKind kKinds[] = {
     {".zrx", &CheckProject},
+#if ZRX_WITH_PORTAGE_CORE
+    {".e3n", &CheckCrashList},
+    {".e3m", &CheckCrashList},
+#endif
 };
 
 std::string LowerExtension(const std::string& path) {

@@ -14,7 +14,9 @@
 
 #include "files/AtomicFile.h"
 #include "files/ImageFile.h"
+#include "files/ImageTrim.h"
 #include "link/UsbProvider.h"
+#include "portage/core/CrashList.h"
 #include "portage/core/ImageTransfer.h"
 #include "portage/core/ProgSession.h"
 #include "tools/zrx/Command.h"
@@ -24,16 +26,17 @@ namespace {
 
 constexpr char kUsage[] =
     "Использование: zrx device <действие> [ФАЙЛ] (--serial ПУТЬ [--parity N] | --tcp УЗЕЛ:ПОРТ | --usb)\n"
-    "                [--address N] [--force] [--max-size БАЙТ] [--hours N]\n"
+    "                [--address N] [--force] [--max-size БАЙТ] [--hours N] [--config]\n"
     "Работа с контроллером в режиме программирования, как в окне «Программатор».\n\n"
     "Действия:\n"
     "  status            статус устройства и серийный номер\n"
     "  clock             показания часов устройства и расхождение с компьютером\n"
     "  sync-clock        установить часы устройства по компьютеру (со сдвигом --hours)\n"
     "  write ОБРАЗ       записать конфигурацию (файл .z0 или образ) с верификацией\n"
-    "  read ФАЙЛ         прочитать память конфигурации в файл\n"
+    "  read ФАЙЛ         прочитать память конфигурации в файл (с --config — файл конфигурации .z0,\n"
+    "                    обрезанный по длине образа)\n"
     "  journal ФАЙЛ      прочитать память журнала событий в файл (новые байты первыми)\n"
-    "  crash-list ФАЙЛ   прочитать область журнала аварий (2048 байт, формат .e3m)\n\n"
+    "  crash-list ФАЙЛ   прочитать журнал аварий в файл .e3n (при расширении .e3m — область в 2048 байт)\n\n"
     "Подключение:\n"
     "  --serial ПУТЬ     последовательный порт (/dev/ttyUSB0), скорость 10416 бит/с\n"
     "  --parity N        контроль чётности: 0 нет, 1 нечёт, 2 чёт, 3 всегда 1, 4 всегда 0\n"
@@ -56,6 +59,7 @@ struct TOptions {
   bool usb = false;
   int address = 0;
   bool force = false;
+  bool config = false;
   int maxSize = -1;
   int hours = 0;
 };
@@ -99,6 +103,8 @@ std::string Parse(const TArgs& args, TOptions& o) {
       o.usb = true;
     } else if (a == "--address") {
       if (!value(v) || !ParseInt(v, 0, 15, o.address)) return "--address: ожидается число 0–15";
+    } else if (a == "--config") {
+      o.config = true;
     } else if (a == "--force") {
       o.force = true;
     } else if (a == "--max-size") {
@@ -290,13 +296,26 @@ int Run(const TArgs& args, TOutput& io) {
     } else if (!ok) {
       code = kExitFailure;
     } else if (o.action == "read") {
-      WriteFileAtomically(o.file, std::span(session.ReadBuffer()).first(static_cast<size_t>(session.BytesRead())));
-      io.Err << "Прочитано байт: " << session.BytesRead() << "\n";
+      const auto dump = std::span(session.ReadBuffer()).first(static_cast<size_t>(session.BytesRead()));
+      if (o.config) {
+        const TTrimmedImage image = TrimDeviceImage(dump);
+        SaveImageFile(o.file, image.Bytes, dump.size());
+        io.Err << "Прочитано байт: " << dump.size() << ", длина конфигурации: " << image.Bytes.size() << "\n";
+      } else {
+        WriteFileAtomically(o.file, dump);
+        io.Err << "Прочитано байт: " << session.BytesRead() << "\n";
+      }
     } else if (o.action == "journal") {
       WriteFileAtomically(o.file, std::span(session.JournalBuffer()).first(static_cast<size_t>(session.JournalBytes())));
       io.Err << "Прочитано байт журнала: " << session.JournalBytes() << "\n";
     } else if (o.action == "crash-list") {
-      WriteFileAtomically(o.file, session.CrashArea());
+      if (IsOldCrashFileName(o.file) || session.CrashArea().size() != kCrashAreaSize) {
+        WriteFileAtomically(o.file, session.CrashArea());
+      } else {
+        TCrashList list;
+        std::copy(session.CrashArea().begin(), session.CrashArea().end(), list.area.begin());
+        WriteFileAtomically(o.file, WriteE3n(list));
+      }
     }
   }
   close();

@@ -91,7 +91,7 @@ int Run(const TArgs& args, TOutput& io) {
     io.Err << "zrx fit: " << o.project << ": " << error << "\n";
     return kExitFailure;
   }
-  StoredAdaptiveFacts adaptive(project);
+  ProjectAdaptiveFacts adaptive(project);
   if (o.exportMode) {
     for (const TPreCheckStep& step : ExportPreChecks(project, *model, adaptive)) {
       io.Out << Plain(step.Text) << "\n";

@@ -8,6 +8,7 @@
 #include "files/ImageFile.h"
 #include "files/ProjectFile.h"
 #include "files/ProjectImage.h"
+#include "model/Adaptive.h"
 #include "model/ModelCatalogue.h"
 #include "model/ModelFit.h"
 #include "model/Paths.h"
@@ -26,7 +27,8 @@ constexpr char kUsage[] =
     "  -o ФАЙЛ          файл конфигурации (.z0, .z1, …: образ, повёрнутый на 1024 байта, размером\n"
     "                   не больше памяти модели); для нескольких контроллеров расширение файла\n"
     "                   заменяется на .z0, .z1, .z2 по номеру контроллера\n"
-    "  --raw ФАЙЛ       простой образ без поворота (для одного контроллера)\n\n"
+    "  --raw ФАЙЛ       простой образ без поворота (для одного контроллера)\n"
+    "  --yes            ответить «Да» на вопросы об адаптивном управлении (без него — «Нет»)\n\n"
     "Модели контроллеров берутся из библиотек *.cml рядом с программой. Если конфигурацию\n"
     "построить нельзя, выводится причина и код выхода 1.\n";
 
@@ -36,6 +38,7 @@ struct TOptions {
   bool certified = false;
   std::string output;
   bool raw = false;
+  bool yes = false;
 };
 
 bool ParseArgs(const TArgs& args, TOptions& o, std::ostream& err) {
@@ -60,6 +63,8 @@ bool ParseArgs(const TArgs& args, TOptions& o, std::ostream& err) {
       }
     } else if (a == "--certified") {
       o.certified = true;
+    } else if (a == "--yes") {
+      o.yes = true;
     } else if (a == "-o" || a == "--raw") {
       if (!o.output.empty() || !value(o.output)) return false;
       o.raw = a == "--raw";
@@ -71,6 +76,37 @@ bool ParseArgs(const TArgs& args, TOptions& o, std::ostream& err) {
     }
   }
   return !o.project.empty() && !o.output.empty();
+}
+
+// Line breaks of the program's texts are "\r\n"; a terminal wants "\n".
+std::string Plain(std::string text) {
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
+// The configurator's adaptive questions before an image, answered by --yes (else No).
+// False: the image is not built. A Yes to switching adaptive control off clears it for the
+// image only; the project file is left as it is.
+bool AnswerAdaptiveQuestions(const TProject& project, uint16_t& options, bool yes, std::ostream& err) {
+  if (!(options & poAdaptive)) return true;
+  const TAdaptive& a = project.Adaptive();
+  const auto ask = [&](const std::string& question) {
+    err << "вопрос: " << Plain(question) << "\nответ: " << (yes ? "Да" : "Нет (для ответа «Да» укажите --yes)") << "\n";
+    return yes;
+  };
+  if (a.Count() > 0 && a.HasUsableDetectors()) {
+    if (const std::string q = a.CycleEndWarning(); !q.empty() && !ask(q)) return false;
+    if (const std::string w = a.Call2Warning(); !w.empty()) {
+      err << "zrx image: " << w << "\n";
+      return false;
+    }
+    return true;
+  }
+  if (!ask("На вкладке адаптивного управления нет датчиков либо не задействована ни одна из фаз.\r\n"
+           "Хотите продолжиить и полностью отключить адаптивное управление?"))
+    return false;
+  options &= static_cast<uint16_t>(~poAdaptive);
+  return true;
 }
 
 std::string OutputPath(const std::string& output, int index, bool several) {
@@ -113,15 +149,16 @@ int Run(const TArgs& args, TOutput& io) {
     return kExitUsage;
   }
   // The configurator's check before every image, per controller; a question counts as No.
-  StoredAdaptiveFacts adaptive(project);
+  ProjectAdaptiveFacts adaptive(project);
   for (int index = 0; index < count; ++index) {
     if (o.controller && index != o.controller - 1) continue;
     const TZRXModel& model = project.Controllers()[index]->Model();
-    const std::vector<TPreCheckStep> steps = ExportPreChecks(project, model, adaptive);
-    if (!steps.empty()) {
-      io.Err << "zrx image: " << steps.front().Text << "\n";
-      return kExitFailure;
-    }
+    // The adaptive questions are answered further on, by --yes; refusals stop here.
+    for (const TPreCheckStep& step : ExportPreChecks(project, model, adaptive))
+      if (step.StepKind == TPreCheckStep::Refusal) {
+        io.Err << "zrx image: " << step.Text << "\n";
+        return kExitFailure;
+      }
     if (const std::string list = ModelMismatches(project, model, adaptive); !list.empty()) {
       io.Err << "zrx image: контроллер " << index + 1 << " (" << model.Description
              << ") не выполнит проект как есть (zrx fit урежет его):\n"
@@ -134,6 +171,8 @@ int Run(const TArgs& args, TOutput& io) {
     io.Err << "предупреждение: Указано использование спецфаз, однако нет ни одной спецфазы. Опция будет сброшена.\n";
     options &= static_cast<uint16_t>(~poSpecialPhases);
   }
+
+  if (!AnswerAdaptiveQuestions(project, options, o.yes, io.Err)) return kExitFailure;
 
   TImageSections sections;
 

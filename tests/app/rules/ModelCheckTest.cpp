@@ -25,7 +25,7 @@ TZRXModel SmallModel() {
 // Three cycles, the first one run by the day plan, so an image could be built.
 struct ModelCheckFixture : ::testing::Test {
   TProject p;
-  StoredAdaptiveFacts adaptive{p};
+  ProjectAdaptiveFacts adaptive{p};
   FakeDialogs dialogs;
   TZRXModel model = SmallModel();
 

@@ -38,7 +38,7 @@ TEST(ProjectSession, FactsTellWhatTheProjectHolds) {
        [&](TProject& p) { callPhase(p, p.Phases().Call2Phases()); },
        [](const ProjectFacts& f) { return f.call2Phases; }, 1, pkCall2},
       {"adaptive detectors", DefaultProjectOptions,
-       [](TProject& p) { p.Blocks().Adaptive = TAdaptiveBlock{{{2, 0}}, {}}; },
+       [](TProject& p) { p.Adaptive().Add(2, TDetectorTarget::None()); },
        [](const ProjectFacts& f) { return int(f.adaptiveHasDetectors); }, 1, pkAdaptive},
   };
   // No special phases, no year plan, no calls, no adaptive control.

@@ -1,0 +1,39 @@
+#pragma once
+// Colours and fixed captions shared by the phase, cycle and program grids and the time line.
+// Plain values (RGB as 0xRRGGBB), so the rules and the headless tool use them without Qt.
+
+#include <cstdint>
+#include <string>
+
+namespace zrx {
+
+inline constexpr uint32_t kHeaderColour = 0xEAEAFF;         // row and column titles
+inline constexpr uint32_t kCellColour = 0xEAFFEA;           // ordinary cells
+inline constexpr uint32_t kEditablePhaseColour = 0xFFFFDD;  // headers of phases this grid edits
+inline constexpr uint32_t kEditableDigitsColour = 0x004E9B; // values the user may change
+inline constexpr uint32_t kGridLineColour = 0x003C73;
+inline constexpr uint32_t kTextColour = 0x000000;
+inline constexpr uint32_t kPhaseCaptionColour = 0xFF0000;
+inline constexpr uint32_t kSuccessorColour = 0x808080;
+inline constexpr uint32_t kWhiteColour = 0xFFFFFF;
+
+inline constexpr int kGridRowHeight = 18;
+inline constexpr int kGridColumnWidth = 45;
+inline constexpr int kGridTitleWidth = 180;
+inline constexpr int kSpecialTitleWidth = 70;
+
+// One cell of a grid as the rules see it; the views only paint it.
+struct TGridCell {
+  std::string Text;
+  int Glyph = -1;  // signal-state display code 0..8 drawn as a picture; -1: text only
+  uint32_t Background = kCellColour;
+  uint32_t Foreground = kTextColour;
+  bool Bold = false;
+  bool Mono = false;    // fixed-pitch digits
+  bool Anchor = false;  // a cycle some day plan uses
+  int Span = 1;         // columns the text runs across
+
+  bool operator==(const TGridCell&) const = default;
+};
+
+}  // namespace zrx

@@ -1,0 +1,44 @@
+#pragma once
+// A table model over one of the editors' grid rules (phase, special, call or cycle grid). The
+// rules are rebuilt from the project on refresh(); the model only turns cells into roles.
+
+#include "app/core/GridLook.h"
+
+#include <QAbstractTableModel>
+#include <functional>
+
+namespace zrx {
+
+// What the model asks of a grid.
+struct GridSource {
+  int rows = 0;
+  int columns = 0;
+  std::function<TGridCell(int row, int column)> cell;
+  std::function<int(int column)> width;
+};
+
+class GridModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  enum Role { GlyphRole = Qt::UserRole + 1, AnchorRole, SpanRole };
+
+  // `build` makes a fresh source from the current project.
+  explicit GridModel(std::function<GridSource()> build, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  int columnWidth(int column) const;
+  // Asks the rules again; the view keeps its scroll position.
+  void refresh();
+
+ private:
+  std::function<GridSource()> build_;
+  GridSource source_;
+};
+
+QColor RgbColour(uint32_t rgb);
+
+}  // namespace zrx

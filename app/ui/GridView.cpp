@@ -1,0 +1,199 @@
+#include "app/ui/GridView.h"
+
+#include "app/ui/GridModel.h"
+#include "app/ui/StateGlyphs.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+
+namespace zrx {
+
+namespace {
+
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  explicit GridDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    p->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
+    const int glyph = index.data(GridModel::GlyphRole).toInt();
+    if (glyph >= 0) {
+      PaintStateGlyph(*p, option.rect, glyph);
+    } else {
+      p->save();
+      p->setFont(index.data(Qt::FontRole).value<QFont>());
+      p->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+      const QRect text = option.rect.adjusted(3, 0, index.data(GridModel::AnchorRole).toBool() ? -18 : -3, 0);
+      p->drawText(text, index.data(Qt::TextAlignmentRole).toInt(),
+                  option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+      p->restore();
+    }
+    if (index.data(GridModel::AnchorRole).toBool()) PaintAnchor(*p, option.rect);
+    if (index.column() == view_->selectedColumn() && index.column() > 0) {
+      p->save();
+      p->setPen(QPen(QColor(0x00, 0x55, 0xDD), 2));
+      const QRect r = option.rect.adjusted(1, 0, -1, 0);
+      p->drawLine(r.topLeft(), r.bottomLeft());
+      p->drawLine(r.topRight(), r.bottomRight());
+      if (index.row() == 0) p->drawLine(r.topLeft() + QPoint(0, 1), r.topRight() + QPoint(0, 1));
+      if (index.row() == index.model()->rowCount() - 1)
+        p->drawLine(r.bottomLeft(), r.bottomRight());
+      p->restore();
+    }
+  }
+
+ private:
+  GridView* view_;
+};
+
+}  // namespace
+
+GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), model_(model) {
+  setModel(model);
+  setItemDelegate(new GridDelegate(this));
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setFocusPolicy(Qt::StrongFocus);
+  setStyleSheet(QStringLiteral("QTableView { gridline-color: #003C73; }"));
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+  connect(model, &QAbstractItemModel::modelReset, this, &GridView::relayout);
+  relayout();
+}
+
+QSize GridView::contentSize() const {
+  int w = 0, h = 0;
+  for (int c = 0; c < model_->columnCount(); ++c) w += columnWidth(c);
+  for (int r = 0; r < model_->rowCount(); ++r) h += rowHeight(r);
+  return {w + 2 * frameWidth() + 1, h + 2 * frameWidth() + 1};
+}
+
+void GridView::relayout() {
+  clearSpans();
+  for (int r = 0; r < model_->rowCount(); ++r) setRowHeight(r, kGridRowHeight);
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    setColumnWidth(c, model_->columnWidth(c));
+    for (int r = 0; r < std::min(model_->rowCount(), 1); ++r) {
+      const int span = model_->index(r, c).data(GridModel::SpanRole).toInt();
+      if (span > 1) setSpan(r, c, 1, span);
+    }
+  }
+  // Exactly the content while it fits; the page's layout adds scroll bars beyond that.
+  setMaximumSize(contentSize());
+  updateGeometry();
+}
+
+void GridView::setSelectedColumn(int column) {
+  selectedColumn_ = column;
+  viewport()->update();
+}
+
+void GridView::mousePressEvent(QMouseEvent* e) {
+  const QModelIndex index = indexAt(e->position().toPoint());
+  if (!index.isValid()) return QTableView::mousePressEvent(e);
+  if (e->button() == Qt::RightButton)
+    emit cellMenuRequested(index.row(), index.column(), e->globalPosition().toPoint());
+  else if (e->button() == Qt::LeftButton)
+    emit cellClicked(index.row(), index.column());
+}
+
+void GridView::place(QWidget* editor, int row, int column) {
+  closeEditor();
+  editor_ = editor;
+  editor->setGeometry(visualRect(model_->index(row, column)).adjusted(1, 1, -1, -1));
+  editor->installEventFilter(this);
+  editor->show();
+  editor->setFocus();
+}
+
+QSpinBox* GridView::openSpin(int row, int column, TSpinRange range, int value, const QString& suffix,
+                             std::function<void(int)> apply) {
+  auto* spin = new QSpinBox(viewport());
+  const TSpinRange shown = Widened(range, value);
+  spin->setRange(shown.Min, shown.Max);
+  spin->setValue(value);  // before the connection: opening changes nothing
+  spin->setSuffix(suffix);
+  spin->setFrame(false);
+  connect(spin, &QSpinBox::valueChanged, this, [apply](int v) { apply(v); });
+  place(spin, row, column);
+  spin->selectAll();
+  return spin;
+}
+
+QLineEdit* GridView::openLine(int row, int column, const QString& text, int maxLength,
+                              std::function<void(const QString&)> apply) {
+  auto* line = new QLineEdit(viewport());
+  line->setMaxLength(maxLength);
+  line->setText(text);
+  line->setFrame(false);
+  connect(line, &QLineEdit::textEdited, this, [apply](const QString& t) { apply(t); });
+  place(line, row, column);
+  line->selectAll();
+  return line;
+}
+
+void GridView::closeEditor() {
+  if (!editor_) return;
+  QWidget* e = editor_;
+  editor_ = nullptr;
+  e->removeEventFilter(this);
+  e->hide();
+  e->deleteLater();
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editor_) {
+    if (event->type() == QEvent::FocusOut) {
+      closeEditor();
+    } else if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        closeEditor();
+        setFocus();
+        return true;
+      }
+    }
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
+QImage GridView::renderTable() const {
+  const QSize size = contentSize() - QSize(2 * frameWidth() + 1, 2 * frameWidth() + 1);
+  QImage image(size, QImage::Format_RGB888);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  auto* delegate = itemDelegate();
+  QStyleOptionViewItem option;
+  option.initFrom(this);
+  int y = 0;
+  for (int r = 0; r < model_->rowCount(); ++r) {
+    int x = 0;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+      const int w = columnWidth(c);
+      const int span = columnSpan(r, c);
+      if (span >= 1 && (c == 0 || !isIndexHidden(model_->index(r, c)))) {
+        int width = 0;
+        for (int k = 0; k < span; ++k) width += columnWidth(c + k);
+        option.rect = QRect(x, y, width, rowHeight(r));
+        delegate->paint(&p, option, model_->index(r, c));
+        p.setPen(RgbColour(kGridLineColour));
+        p.drawRect(option.rect.adjusted(0, 0, -1, -1));
+        x += width;
+        c += span - 1;
+        continue;
+      }
+      x += w;
+    }
+    y += rowHeight(r);
+  }
+  return image;
+}
+
+}  // namespace zrx

@@ -1,0 +1,160 @@
+#include "app/ui/PhaseEditors.h"
+
+#include "app/core/ProjectSession.h"
+#include "app/core/UserDialogs.h"
+#include "app/ui/CycleGridPage.h"
+#include "app/ui/GridView.h"
+#include "app/ui/MainActions.h"
+#include "app/ui/PageContainer.h"
+#include "app/ui/PhaseGridPage.h"
+#include "app/ui/TimeLineView.h"
+#include "model/WorkCycleOps.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QSplitter>
+#include <QStackedWidget>
+
+namespace zrx {
+
+namespace {
+const char kCollapseCaption[] = "Свернуть промтакты";
+const char kExpandCaption[] = "Развернуть промтакты";
+const char kTooWideText[] = "Временная диаграмма слишком длинная для копирования.";
+}  // namespace
+
+PhaseEditors::PhaseEditors(ProjectSession& session, UserDialogs& dialogs, const MainActions& actions, bool certified,
+                           QObject* parent)
+    : QObject(parent), session_(session), dialogs_(dialogs), actions_(actions), certified_(certified) {}
+
+QSplitter* PhaseEditors::install(QStackedWidget* pages, const std::function<PageContainer*(PageKind)>& page) {
+  auto hasController = [this] { return session_.kind() != dkZRX || session_.project().Controllers().Count() > 0; };
+  const std::pair<PageKind, TGridKind> grids[] = {
+      {pkPhases, TGridKind::Main}, {pkSpecPhases, TGridKind::Special}, {pkCall1, TGridKind::Call1}, {pkCall2, TGridKind::Call2}};
+  for (const auto& [kind, grid] : grids) {
+    auto* p = new PhaseGridPage(session_, dialogs_, grid);
+    p->setCertified(certified_);
+    p->setControllerCheck(hasController);
+    page(kind)->setEditor(p, p);
+    (grid == TGridKind::Main ? main_ : grid == TGridKind::Special ? special_ : grid == TGridKind::Call1 ? call1_ : call2_) = p;
+    connect(p, &PhaseGridPage::selectionChanged, this, &PhaseEditors::selectionChanged);
+    connect(p, &PhaseGridPage::edited, this, [this] {
+      // The boundary phases of every list follow the working phases.
+      for (PhaseGridPage* other : {main_, special_, call1_, call2_}) other->refresh();
+      cycles_->refresh();
+      redrawTimeLine();
+      emit selectionChanged();
+    });
+  }
+  cycles_ = new CycleGridPage(session_);
+  page(pkCycles)->setEditor(cycles_, cycles_);
+  connect(cycles_, &CycleGridPage::selectionChanged, this, &PhaseEditors::selectionChanged);
+  connect(cycles_, &CycleGridPage::edited, this, [this] {
+    main_->refresh();
+    redrawTimeLine();
+  });
+
+  auto* splitter = new QSplitter(Qt::Vertical);
+  splitter->setObjectName(QStringLiteral("splTimeLine"));
+  splitter->addWidget(pages);
+  timeLine_ = new TimeLineView;
+  splitter->addWidget(timeLine_);
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 0);
+  timeLine_->hide();
+
+  connect(actions_.actShowDetails, &QAction::triggered, this, [this] { setExpanded(!expanded_); });
+  connect(actions_.actCopyTable, &QAction::triggered, this, &PhaseEditors::copyTable);
+  connect(actions_.actTimeLineCopy, &QAction::triggered, this, &PhaseEditors::copyTimeLine);
+  connect(&session_, &ProjectSession::projectReset, this, &PhaseEditors::projectReset);
+  connect(&session_, &ProjectSession::optionsChanged, this, [this] {
+    for (PhaseGridPage* p : {main_, special_, call1_, call2_}) p->refresh();
+    cycles_->refresh();
+    redrawTimeLine();
+  });
+  return splitter;
+}
+
+PhaseGridPage* PhaseEditors::phases(PageKind page) const {
+  switch (page) {
+    case pkPhases: return main_;
+    case pkSpecPhases: return special_;
+    case pkCall1: return call1_;
+    case pkCall2: return call2_;
+    default: return nullptr;
+  }
+}
+
+GridView* PhaseEditors::gridOf(PageKind page) const {
+  if (page == pkCycles) return cycles_->view();
+  PhaseGridPage* p = phases(page);
+  return p ? p->view() : nullptr;
+}
+
+void PhaseEditors::projectReset() {
+  for (PhaseGridPage* p : {main_, special_, call1_, call2_}) p->reset();
+  cycles_->reset();
+  redrawTimeLine();
+}
+
+void PhaseEditors::setExpanded(bool on) {
+  expanded_ = on;
+  actions_.actShowDetails->setText(QString::fromUtf8(on ? kCollapseCaption : kExpandCaption));
+  for (PhaseGridPage* p : {main_, special_, call1_, call2_}) {
+    p->reset();
+    p->setExpanded(on);
+  }
+}
+
+void PhaseEditors::pageShown(PageKind page) {
+  shown_ = page;
+  const bool phaseGrid = page == pkPhases || page == pkCall1 || page == pkCall2;
+  actions_.actShowDetails->setEnabled(phaseGrid);
+  actions_.actCopyTable->setEnabled(gridOf(page) != nullptr);
+  if (PhaseGridPage* p = phases(page)) p->refresh();
+  if (page == pkCycles) cycles_->refresh();
+  redrawTimeLine();
+}
+
+void PhaseEditors::redrawTimeLine() {
+  const TProject& project = session_.project();
+  bool show = true;
+  TCycleSteps steps;
+  switch (shown_) {
+    case pkPhases: steps = MinimalProgramSteps(project); break;
+    case pkCycles: {
+      const TCycle* c = cycles_->selectedCycleObject();
+      steps = c ? CycleSteps(project, c) : MinimalProgramSteps(project);
+      break;
+    }
+    case pkCall1:
+    case pkCall2: {
+      const int call = shown_ == pkCall1 ? 1 : 2;
+      show = (call == 1 ? project.Phases().Call1Phases() : project.Phases().Call2Phases()).Active();
+      if (show) steps = CallSteps(project, call);
+      break;
+    }
+    default: show = false;
+  }
+  if (show) timeLine_->showSteps(project, steps);
+  timeLine_->setVisible(show);
+  actions_.actTimeLineCopy->setEnabled(show);
+}
+
+// The table as drawn at its content size: nothing of the empty page around it.
+void PhaseEditors::copyTable() {
+  if (GridView* v = gridOf(shown_)) QApplication::clipboard()->setImage(v->renderTable());
+}
+
+void PhaseEditors::copyTimeLine() {
+  if (!timeLine_->isVisible()) return;
+  const QImage image = timeLine_->canvas()->render();
+  if (image.isNull()) {
+    dialogs_.warning(QString::fromUtf8(kTooWideText));
+    return;
+  }
+  QApplication::clipboard()->setImage(image);
+}
+
+}  // namespace zrx

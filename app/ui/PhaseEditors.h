@@ -1,0 +1,68 @@
+#pragma once
+// The phase and cycle pages (3, 4, 8, 9, 10) and the time line under the pages, wired to the
+// session and to the window's actions (expanding steps, copying the table and the diagram).
+
+#include "app/core/PageKind.h"
+
+#include <QObject>
+#include <functional>
+
+class QSplitter;
+class QStackedWidget;
+
+namespace zrx {
+
+class CycleGridPage;
+class GridView;
+class PageContainer;
+class PhaseGridPage;
+class ProjectSession;
+class TimeLineView;
+class UserDialogs;
+struct MainActions;
+
+class PhaseEditors : public QObject {
+  Q_OBJECT
+
+ public:
+  PhaseEditors(ProjectSession& session, UserDialogs& dialogs, const MainActions& actions, bool certified,
+               QObject* parent = nullptr);
+
+  // Gives the pages their editors and returns the splitter of the pages over the time line.
+  QSplitter* install(QStackedWidget* pages, const std::function<PageContainer*(PageKind)>& page);
+  // The window shows another page: the time line and the actions follow it.
+  void pageShown(PageKind page);
+
+  PhaseGridPage* phases(PageKind page) const;
+  CycleGridPage* cycles() const { return cycles_; }
+  TimeLineView* timeLine() const { return timeLine_; }
+  GridView* gridOf(PageKind page) const;
+
+  void copyTable();
+  void copyTimeLine();
+  // Draws the program of the shown page (or hides the diagram on other pages).
+  void redrawTimeLine();
+
+ signals:
+  // A selection changed: Plus and Minus follow.
+  void selectionChanged();
+
+ private:
+  void setExpanded(bool on);
+  void projectReset();
+
+  ProjectSession& session_;
+  UserDialogs& dialogs_;
+  const MainActions& actions_;
+  bool certified_;
+  bool expanded_ = false;
+  PageKind shown_ = pkNone;
+  PhaseGridPage* main_ = nullptr;
+  PhaseGridPage* special_ = nullptr;
+  PhaseGridPage* call1_ = nullptr;
+  PhaseGridPage* call2_ = nullptr;
+  CycleGridPage* cycles_ = nullptr;
+  TimeLineView* timeLine_ = nullptr;
+};
+
+}  // namespace zrx

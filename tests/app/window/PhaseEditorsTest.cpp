@@ -1,0 +1,248 @@
+// The phase, call, special and cycle pages and the time line on shipped templates, offscreen.
+
+#include "app/core/ProcessRunner.h"
+#include "app/core/ProjectSession.h"
+#include "app/ui/CycleGridPage.h"
+#include "app/ui/GridModel.h"
+#include "app/ui/GridView.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/PhaseEditors.h"
+#include "app/ui/PhaseGridPage.h"
+#include "app/ui/TimeLineView.h"
+#include "model/ModelCatalogue.h"
+#include "model/WorkCycleOps.h"
+#include "tests/app/FakeDialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace zrx {
+namespace {
+
+class NoProcesses : public ProcessRunner {
+ public:
+  ProcessResult run(const QString&, const QStringList&) override { return {}; }
+};
+
+class PhaseEditorsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::string> errors;
+    catalogue = LoadModelCatalogue(ZRX_TEST_BIN_DIR, errors);
+    MainWindowSetup setup;
+    setup.catalogue = &catalogue;
+    setup.dialogs = &dialogs;
+    setup.runner = &none;
+    window = std::make_unique<MainWindow>(std::move(setup));
+    window->resize(1200, 800);
+  }
+
+  void open(const char* name) {
+    const QString source = QDir(QStringLiteral(ZRX_TEST_TEMPLATES_DIR)).filePath(QString::fromUtf8(name));
+    const QString copy = dir.filePath(QString::fromUtf8(name));
+    ASSERT_TRUE(QFile::copy(source, copy));
+    ASSERT_TRUE(window->openFile(copy));
+    ASSERT_FALSE(window->session().modified());
+  }
+
+  TProject& project() { return window->session().project(); }
+  PhaseEditors& editors() { return *window->phaseEditors(); }
+  PhaseGridPage& page(PageKind kind) {
+    window->showPage(kind);
+    return *editors().phases(kind);
+  }
+  int columnOf(PhaseGridPage& p, const TPhase* phase) {
+    return TPhaseGrid(project(), p.kind(), false, false).ColumnOf(phase);
+  }
+  // A picture of the window for a look, beside the test binary.
+  void screenshot(PageKind kind, const char* file) {
+    window->showPage(kind);
+    window->show();
+    QApplication::processEvents();
+    window->grab().save(QStringLiteral(ZRX_TEST_BIN_DIR "../tests/") + QString::fromUtf8(file));
+  }
+
+  TModelCatalogue catalogue;
+  QTemporaryDir dir;
+  test::FakeDialogs dialogs;
+  NoProcesses none;
+  std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(PhaseEditorsTest, ToggleAndTminEditLive) {
+  open("Четыре фазы, стрелки и трамвай.zrx");
+  PhaseGridPage& p = page(pkPhases);
+  TPhase* f1 = project().Phases().MainPhases().First();
+  const TTrend* west = project().TrendByIndex(0);
+  const int column = columnOf(p, f1);
+  const int before = f1->GetState(west);
+  p.clickCell(2, column);
+  EXPECT_NE(f1->GetState(west), before);
+  EXPECT_TRUE(window->session().modified());
+  EXPECT_EQ(p.selectedPhase(), f1);
+  EXPECT_TRUE(window->actions().actMinus->isEnabled());
+
+  p.clickCell(2, column);  // back again
+  const int shown = editors().timeLine()->canvas()->line().Seconds;
+  p.clickCell(1, column);
+  auto* spin = qobject_cast<QSpinBox*>(p.view()->inlineEditor());
+  ASSERT_TRUE(spin);
+  EXPECT_EQ(spin->value(), f1->Tmin());
+  spin->setValue(f1->Tmin() + 5);
+  EXPECT_EQ(editors().timeLine()->canvas()->line().Seconds, shown + 5) << "the time line follows the edit";
+  EXPECT_EQ(p.view()->gridModel()->index(1, column).data().toString(), QString::number(f1->Tmin()));
+}
+
+TEST_F(PhaseEditorsTest, OpeningASpinNeverChangesAStoredValue) {
+  open("Четыре фазы, стрелки и трамвай.zrx");
+  PhaseGridPage& p = page(pkPhases);
+  TPhase* f2 = project().Phases().MainPhases()[1];
+  f2->SetTmin(0);  // as stored by a model whose phases may last 0 s
+  window->session().setModified(false);
+  p.clickCell(1, columnOf(p, f2));
+  auto* spin = qobject_cast<QSpinBox*>(p.view()->inlineEditor());
+  ASSERT_TRUE(spin);
+  EXPECT_EQ(spin->minimum(), 0);
+  EXPECT_EQ(spin->value(), 0);
+  EXPECT_EQ(f2->Tmin(), 0);
+  EXPECT_FALSE(window->session().modified());
+}
+
+TEST_F(PhaseEditorsTest, DeletingTheLastOwnCallPhaseRemovesTheCall) {
+  open("ТВП1 и ТВП2 с быстрым переходом.zrx");
+  PhaseGridPage& p = page(pkCall2);
+  TPhaseList& call2 = project().Phases().Call2Phases();
+  ASSERT_TRUE(call2.Active());
+  const int directions = project().TrendGroups().Count();
+  for (int own = call2.Count() - 2; own > 0; --own) {
+    p.clickCell(0, columnOf(p, call2[1]));
+    ASSERT_EQ(p.selectedPhase(), call2[1]);
+    ASSERT_TRUE(p.canRemove());
+    // Through the editor: the window's facts do not count call phases yet, so its page rule
+    // may leave the ТВП2 page after the first deletion.
+    p.remove();
+    ASSERT_EQ(call2.Count(), own == 1 ? 2 : own + 1) << dialogs.lastText().toStdString();
+  }
+  EXPECT_FALSE(call2.Active());
+  EXPECT_EQ(project().TrendGroups().Count(), directions - 1) << "the call direction went with it";
+  EXPECT_EQ(dialogs.shown.size(), 0u);
+
+  // Plus brings the call back with one phase of its own.
+  p.add();
+  EXPECT_TRUE(call2.Active());
+  EXPECT_EQ(call2.Count(), 3);
+}
+
+TEST_F(PhaseEditorsTest, PlusWithoutAControllerIsRefused) {
+  window->actions().actNew->trigger();
+  PhaseGridPage& p = page(pkPhases);
+  const int phases = project().Phases().MainPhases().Count();
+  p.add();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Не выбрана модель контроллера!"));
+  EXPECT_EQ(project().Phases().MainPhases().Count(), phases);
+}
+
+TEST_F(PhaseEditorsTest, CycleGridEditsAndPlusMinus) {
+  open("Четыре фазы, стрелки и трамвай.zrx");
+  window->showPage(pkCycles);
+  CycleGridPage& c = *editors().cycles();
+  const int cycles = project().WorkCycles().Count();
+  window->actions().actPlus->trigger();
+  ASSERT_EQ(project().WorkCycles().Count(), cycles + 1);
+  EXPECT_EQ(c.selectedCycle(), cycles);
+  EXPECT_TRUE(window->actions().actMinus->isEnabled()) << "no day plan uses the new cycle";
+
+  const int row = 5 + cycles;
+  c.clickCell(row, 1);
+  auto* spin = qobject_cast<QSpinBox*>(c.view()->inlineEditor());
+  ASSERT_TRUE(spin);
+  const TPhase* f1 = project().Phases().MainPhases().First();
+  EXPECT_EQ(spin->minimum(), f1->Tmin());
+  spin->setValue(40);
+  EXPECT_EQ(f1->Duration(cycles), 40);
+  EXPECT_EQ(editors().timeLine()->canvas()->line().Seconds, CycleSteps(project(), c.selectedCycleObject()).CycleTime);
+
+  window->actions().actMinus->trigger();
+  EXPECT_EQ(project().WorkCycles().Count(), cycles);
+}
+
+TEST_F(PhaseEditorsTest, CopiedTableHasNoEmptyMargins) {
+  open("Четыре фазы, стрелки и трамвай.zrx");
+  window->showPage(pkPhases);
+  window->show();
+  window->actions().actCopyTable->trigger();
+  const QImage image = QApplication::clipboard()->image();
+  ASSERT_FALSE(image.isNull());
+  const TPhaseGrid grid(project(), TGridKind::Main, false, false);
+  int width = 0;
+  for (int c = 0; c < grid.ColumnCount(); ++c) width += grid.ColumnWidth(c);
+  EXPECT_EQ(image.width(), width);
+  EXPECT_EQ(image.height(), grid.RowCount() * kGridRowHeight);
+  // The last column and row are cells, not background.
+  EXPECT_EQ(image.pixelColor(image.width() - 5, 5), RgbColour(kHeaderColour));
+  EXPECT_NE(image.pixelColor(image.width() - 5, image.height() - 5), QColor(Qt::white));
+
+  window->actions().actTimeLineCopy->trigger();
+  EXPECT_EQ(QApplication::clipboard()->image().width(), TimeLineWidth(editors().timeLine()->canvas()->line().Seconds));
+}
+
+// Two directions, Ф1 10 s, 6 s of transition, Ф2 10 s: green, blinking, yellow, red by hand.
+TEST(TimeLineCanvas, BarsLieAtSevenPixelsASecond) {
+  TProject p;
+  TTrend* a = p.TrendByIndex(p.AddTrendGroup(0));
+  TTrend* b = p.TrendByIndex(p.AddTrendGroup(0));
+  for (TTrend* t : {a, b}) {
+    t->SetTProm(tpGreenBlink, 6);
+    t->SetTProm(tpYellow, 3);
+    t->SetTProm(tpRedYellow, 2);
+  }
+  TPhase* f1 = p.Phases().MainPhases().First();
+  TPhase* f2 = p.Phases().MainPhases().AppendPhase();
+  f1->SetState(a, 0);
+  f2->SetState(b, 0);
+  f1->SetTmin(10);
+  f2->SetTmin(10);
+  TimeLineView view;
+  view.showSteps(p, MinimalProgramSteps(p));
+  const QImage image = view.canvas()->render();
+  ASSERT_EQ(image.width(), 46 + 7 * 32 + 10);
+  const QColor green(0x00, 0xB3, 0x59), yellow(0xEE, 0xEE, 0x11), red(0xF5, 0x68, 0x54);
+  struct Case {
+    int row, second;
+    QColor colour;
+  };
+  const Case cases[] = {{0, 0, green}, {0, 9, green}, {0, 14, yellow}, {0, 20, red}, {1, 5, red}, {1, 20, green}, {1, 30, yellow}};
+  for (const auto& c : cases) {
+    const int x = 46 + 7 * c.second + 3, y = 42 + 18 * c.row + 9;
+    EXPECT_EQ(image.pixelColor(x, y), c.colour) << "row " << c.row << " second " << c.second;
+  }
+  EXPECT_EQ(image.pixelColor(46 + 7 * 10, 42 + 2), QColor(Qt::black)) << "the border where Ф1 ends";
+}
+
+TEST_F(PhaseEditorsTest, Screenshots) {
+  open("Четыре фазы, стрелки и трамвай.zrx");
+  screenshot(pkPhases, "phases_page3.png");
+  window->showPage(pkPhases);
+  const int collapsed = editors().phases(pkPhases)->view()->model()->columnCount();
+  window->actions().actShowDetails->trigger();
+  EXPECT_GT(editors().phases(pkPhases)->view()->model()->columnCount(), collapsed);
+  EXPECT_EQ(window->actions().actShowDetails->text(), QStringLiteral("Свернуть промтакты"));
+  screenshot(pkPhases, "phases_page3_expanded.png");
+  editors().cycles()->clickCell(5, 0);
+  screenshot(pkCycles, "cycles_page4.png");
+  open("Спецфазы и универсальные промтакты.zrx");
+  screenshot(pkSpecPhases, "special_page8.png");
+  open("ТВП1 и ТВП2 с быстрым переходом.zrx");
+  screenshot(pkCall1, "call1_page9.png");
+  EXPECT_TRUE(QFile::exists(QStringLiteral(ZRX_TEST_BIN_DIR "../tests/call1_page9.png")));
+}
+
+}  // namespace
+}  // namespace zrx
