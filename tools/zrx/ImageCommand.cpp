@@ -148,12 +148,17 @@ int Run(const TArgs& args, TOutput& io) {
     io.Err << "zrx image: простой образ пишется для одного контроллера: укажите --controller N\n";
     return kExitUsage;
   }
+  // The adaptive questions come first, as in the configurator; a Yes that switches adaptive
+  // control off holds for this run only (the project file is not written).
+  uint16_t adaptiveOptions = project.ProjectOptions();
+  if (!AnswerAdaptiveQuestions(project, adaptiveOptions, o.yes, io.Err)) return kExitFailure;
+  if (!(adaptiveOptions & poAdaptive)) project.SetOption(poAdaptive, false);
   // The configurator's check before every image, per controller; a question counts as No.
   ProjectAdaptiveFacts adaptive(project);
   for (int index = 0; index < count; ++index) {
     if (o.controller && index != o.controller - 1) continue;
     const TZRXModel& model = project.Controllers()[index]->Model();
-    // The adaptive questions are answered further on, by --yes; refusals stop here.
+    // The adaptive questions are answered above; refusals stop here.
     for (const TPreCheckStep& step : ExportPreChecks(project, model, adaptive))
       if (step.StepKind == TPreCheckStep::Refusal) {
         io.Err << "zrx image: " << step.Text << "\n";
@@ -171,8 +176,6 @@ int Run(const TArgs& args, TOutput& io) {
     io.Err << "предупреждение: Указано использование спецфаз, однако нет ни одной спецфазы. Опция будет сброшена.\n";
     options &= static_cast<uint16_t>(~poSpecialPhases);
   }
-
-  if (!AnswerAdaptiveQuestions(project, options, o.yes, io.Err)) return kExitFailure;
 
   TImageSections sections;
 
