@@ -11,6 +11,7 @@
 #include "model/Project.h"
 #include "model/StrFormat.h"
 #include "tools/zrx/Command.h"
+#include "tools/zrx/ProjectArgs.h"
 
 namespace zrx::tool {
 namespace {
@@ -31,18 +32,9 @@ int Run(const TArgs& args, TOutput& io) {
     io.Err << kUsage;
     return kExitUsage;
   }
-  std::vector<std::string> errors;
-  const TModelCatalogue catalogue = LoadModelCatalogue(AppFolder(), errors);
-  for (const auto& e : errors) io.Err << e << "\n";
-  TProject project;
-  TProjectLoadContext context;
-  context.Catalogue = &catalogue;
-  TProjectLoadReport report;
-  if (const std::string error = LoadProjectFile(project, args[0], context, &report); !error.empty()) {
-    io.Err << "zrx adaptive: " << args[0] << ": " << error << "\n";
-    return kExitFailure;
-  }
-  for (const auto& w : report.Warnings) io.Err << "предупреждение: " << w << "\n";
+  const TOpenedProject opened = OpenProject("adaptive", args[0], io);
+  if (!opened.Project) return kExitFailure;
+  const TProject& project = *opened.Project;
 
   const TAdaptive& a = project.Adaptive();
   io.Out << "Адаптивное управление: " << (project.HasOption(poAdaptive) ? "включено" : "выключено") << ", датчиков "

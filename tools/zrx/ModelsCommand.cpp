@@ -7,6 +7,7 @@
 #include "model/ModelCatalogue.h"
 #include "model/Paths.h"
 #include "tools/zrx/Command.h"
+#include "tools/zrx/ToolFiles.h"
 
 namespace zrx::tool {
 namespace {
@@ -77,22 +78,6 @@ void PrintTable(const TModelCatalogue& catalogue, std::ostream& out) {
   for (const auto& row : rows) printRow(row);
 }
 
-std::string JsonText(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 void PrintJson(const TModelCatalogue& catalogue, std::ostream& out) {
   out << "{\n  \"models\": [";
@@ -104,15 +89,15 @@ void PrintJson(const TModelCatalogue& catalogue, std::ostream& out) {
         << "      \"internalId\": " << m.InternalID << ",\n"
         << "      \"revision\": " << int(m.Revision) << ",\n"
         << "      \"family\": " << int(m.Family) << ",\n"
-        << "      \"familyName\": " << JsonText(m.FamilyName) << ",\n"
-        << "      \"description\": " << JsonText(m.BaseDescription()) << ",\n"
-        << "      \"displayName\": " << JsonText(m.DisplayName()) << ",\n"
+        << "      \"familyName\": " << JsonQuoted(m.FamilyName) << ",\n"
+        << "      \"description\": " << JsonQuoted(m.BaseDescription()) << ",\n"
+        << "      \"displayName\": " << JsonQuoted(m.DisplayName()) << ",\n"
         << "      \"flags\": " << m.Flags << ",\n"
         << "      \"capabilities\": [";
     bool firstFlag = true;
     for (const auto& f : kModelFlagNames) {
       if (!m.HasFlag(f.Flag)) continue;
-      out << (firstFlag ? "" : ", ") << JsonText(f.Name);
+      out << (firstFlag ? "" : ", ") << JsonQuoted(f.Name);
       firstFlag = false;
     }
     out << "],\n"
@@ -126,7 +111,7 @@ void PrintJson(const TModelCatalogue& catalogue, std::ostream& out) {
     for (const auto& o : m.Outputs) {
       out << (firstOutput ? "\n" : ",\n");
       firstOutput = false;
-      out << "        {\"index\": " << o.Index << ", \"description\": " << JsonText(o.PluginDescription)
+      out << "        {\"index\": " << o.Index << ", \"description\": " << JsonQuoted(o.PluginDescription)
           << ", \"mask\": " << o.Mask << ", \"capabilities\": " << int(o.Capabilities) << "}";
     }
     out << (m.Outputs.empty() ? "]\n" : "\n      ]\n") << "    }";
