@@ -1,6 +1,7 @@
 // The time diagram's runs, borders and geometry for a two-phase cycle worked out by hand.
 
 #include <gtest/gtest.h>
+#include "tests/app/TwoPhaseCycle.h"
 
 #include "app/core/TimeLine.h"
 #include "model/Project.h"
@@ -10,19 +11,7 @@ namespace {
 
 TEST(TimeLine, TwoPhaseMinimalCycle) {
   TProject p;
-  TTrend* a = p.TrendByIndex(p.AddTrendGroup(0));
-  TTrend* b = p.TrendByIndex(p.AddTrendGroup(0));
-  for (TTrend* t : {a, b}) {
-    t->SetTProm(tpGreenBlink, 6);
-    t->SetTProm(tpYellow, 3);
-    t->SetTProm(tpRedYellow, 2);
-  }
-  TPhase* f1 = p.Phases().MainPhases().First();
-  TPhase* f2 = p.Phases().MainPhases().AppendPhase();
-  f1->SetState(a, 0);
-  f2->SetState(b, 0);
-  f1->SetTmin(10);
-  f2->SetTmin(10);
+  test::BuildTwoPhaseCycle(p);
 
   // Ф1 10 s, then 6 s of transition (blinking 3, yellow 1, yellow with red-yellow opposite 2),
   // Ф2 10 s and the transition back.

@@ -1,6 +1,7 @@
 // The phase, call, special and cycle pages and the time line on shipped templates, offscreen.
 
 #include "app/core/ProcessRunner.h"
+#include "tests/app/TwoPhaseCycle.h"
 #include "app/core/ProjectSession.h"
 #include "app/ui/CycleGridPage.h"
 #include "app/ui/GridModel.h"
@@ -196,19 +197,7 @@ TEST_F(PhaseEditorsTest, CopiedTableHasNoEmptyMargins) {
 // Two directions, Ф1 10 s, 6 s of transition, Ф2 10 s: green, blinking, yellow, red by hand.
 TEST(TimeLineCanvas, BarsLieAtSevenPixelsASecond) {
   TProject p;
-  TTrend* a = p.TrendByIndex(p.AddTrendGroup(0));
-  TTrend* b = p.TrendByIndex(p.AddTrendGroup(0));
-  for (TTrend* t : {a, b}) {
-    t->SetTProm(tpGreenBlink, 6);
-    t->SetTProm(tpYellow, 3);
-    t->SetTProm(tpRedYellow, 2);
-  }
-  TPhase* f1 = p.Phases().MainPhases().First();
-  TPhase* f2 = p.Phases().MainPhases().AppendPhase();
-  f1->SetState(a, 0);
-  f2->SetState(b, 0);
-  f1->SetTmin(10);
-  f2->SetTmin(10);
+  test::BuildTwoPhaseCycle(p);
   TimeLineView view;
   view.showSteps(p, MinimalProgramSteps(p));
   const QImage image = view.canvas()->render();
