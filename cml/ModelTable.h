@@ -22,7 +22,7 @@
 
 namespace zrx::cml {
 
-consteval char Encode1251(uint32_t cp) {
+constexpr char Encode1251(uint32_t cp) {
   if (cp < 0x80) return static_cast<char>(cp);
   if (cp >= 0x410 && cp <= 0x44F) return static_cast<char>(0xC0 + (cp - 0x410));  // А..я
   if (cp == 0x401) return static_cast<char>(0xA8);                                 // Ё
@@ -32,11 +32,13 @@ consteval char Encode1251(uint32_t cp) {
 }
 
 // A 1251 text converted from a UTF-8 literal while compiling; a character outside ASCII,
-// Cyrillic letters and "№" stops the build.
+// Cyrillic letters and "№" stops the build. Only ever built in constant expressions (the
+// table and the consteval builders); constexpr, not consteval, because older compilers
+// refuse an immediate call whose argument is a parameter of the enclosing consteval lambda.
 struct Text1251 {
   char bytes[40] = {};
 
-  consteval Text1251(const char* utf8) {
+  constexpr Text1251(const char* utf8) {
     size_t n = 0;
     for (size_t i = 0; utf8[i];) {
       const auto b = static_cast<unsigned char>(utf8[i]);

@@ -6,9 +6,11 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-multimedia-dev
   qt6-translations-l10n qt6-l10n-tools libqt6svg6
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev python3
   libbz2-dev bzip2 libgif-dev libusb-1.0-0-dev libusb-dev libftdi1-dev
   xvfb xauth fonts-dejavu-core socat
+  clang libclang-rt-14-dev
+  dpkg-dev fakeroot file lintian
 )
 
 missing=()

@@ -3,6 +3,8 @@
 #include "app/core/ProcessRunner.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFile>
 #include <QSaveFile>
 
@@ -46,11 +48,34 @@ QString DesktopEntryText(const QString& programPath) {
 }
 
 FileAssociation::FileAssociation(ProcessRunner& runner, QString programPath, QString applicationsDir,
-                                 QString mimeXmlPath)
+                                 QString mimeXmlPath, QStringList systemApplicationsDirs)
     : runner_(runner),
       program_(std::move(programPath)),
       applicationsDir_(std::move(applicationsDir)),
-      mimeXml_(std::move(mimeXmlPath)) {}
+      mimeXml_(std::move(mimeXmlPath)),
+      systemApplicationsDirs_(std::move(systemApplicationsDirs)) {}
+
+QString DesktopEntryProgram(const QString& entryText) {
+  for (const QString& line : entryText.split(QLatin1Char('\n'))) {
+    if (!line.startsWith(QLatin1String("Exec="))) continue;
+    // Undo QuoteExecArgument in reverse: the value's string escaping, "%%", then the quoting.
+    QString exec = line.mid(5).trimmed();
+    exec.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+    exec.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    QString program;
+    if (exec.startsWith(QLatin1Char('"'))) {
+      for (qsizetype i = 1; i < exec.size() && exec[i] != QLatin1Char('"'); ++i) {
+        if (exec[i] == QLatin1Char('\\') && i + 1 < exec.size()) ++i;
+        program += exec[i];
+      }
+    } else {
+      program = exec.section(QLatin1Char(' '), 0, 0);
+    }
+    if (!QDir::isAbsolutePath(program)) program = QStandardPaths::findExecutable(program);
+    return program.isEmpty() ? QString() : QFileInfo(program).canonicalFilePath();
+  }
+  return {};
+}
 
 QString FileAssociation::desktopFilePath() const {
   return QDir(applicationsDir_).filePath(QString::fromLatin1(kDesktopFileName));
@@ -58,7 +83,15 @@ QString FileAssociation::desktopFilePath() const {
 
 bool FileAssociation::desktopEntryIsCurrent() const {
   QFile entry(desktopFilePath());
-  return entry.open(QIODevice::ReadOnly) && QString::fromUtf8(entry.readAll()) == DesktopEntryText(program_);
+  if (entry.open(QIODevice::ReadOnly) && QString::fromUtf8(entry.readAll()) == DesktopEntryText(program_)) return true;
+  const QString us = QFileInfo(program_).canonicalFilePath();
+  if (us.isEmpty()) return false;
+  for (const QString& dir : systemApplicationsDirs_) {
+    QFile installed(QDir(dir).filePath(QString::fromLatin1(kDesktopFileName)));
+    // The first entry of that name hides the later ones from the desktop, so only it counts.
+    if (installed.open(QIODevice::ReadOnly)) return DesktopEntryProgram(QString::fromUtf8(installed.readAll())) == us;
+  }
+  return false;
 }
 
 namespace {

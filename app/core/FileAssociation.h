@@ -24,8 +24,10 @@ QString DesktopEntryText(const QString& programPath);
 
 class FileAssociation {
  public:
-  // `applicationsDir`: the user's applications folder, where the entry goes.
-  FileAssociation(ProcessRunner& runner, QString programPath, QString applicationsDir, QString mimeXmlPath);
+  // `applicationsDir`: the user's applications folder, where the entry goes. `systemApplicationsDirs`:
+  // where an installed package puts its entry, which serves as well when it starts this very program.
+  FileAssociation(ProcessRunner& runner, QString programPath, QString applicationsDir, QString mimeXmlPath,
+                  QStringList systemApplicationsDirs = {});
 
   enum class State {
     Unknown,     // the desktop cannot be asked (no xdg-mime)
@@ -47,6 +49,10 @@ class FileAssociation {
   QString program_;
   QString applicationsDir_;
   QString mimeXml_;
+  QStringList systemApplicationsDirs_;
 };
+
+// The program an entry's "Exec" line starts, as a real path ("" when it names none that exists).
+QString DesktopEntryProgram(const QString& entryText);
 
 }  // namespace zrx

@@ -413,8 +413,11 @@ void MainWindow::firstShown() {
 void MainWindow::checkAssociation(bool asked) {
   QString apps = setup_.applicationsDir;
   if (apps.isEmpty()) apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+  QStringList systemApps = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+  systemApps.removeAll(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
   const FileAssociation association(*runner_, QCoreApplication::applicationFilePath(), apps,
-                                    QDir(setup_.programFolder).filePath(QString::fromLatin1(kMimeTypesFileName)));
+                                    QDir(setup_.programFolder).filePath(QString::fromLatin1(kMimeTypesFileName)),
+                                    setup_.applicationsDir.isEmpty() ? systemApps : QStringList());
   if (asked) {
     askAssociation(association);
     return;

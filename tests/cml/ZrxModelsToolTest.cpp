@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "model/ModelCatalogue.h"
 #include "tests/cml/CmlTestSupport.h"
@@ -38,12 +41,36 @@ TEST(ZrxModels, ListsEveryShippedModel) {
 TEST(ZrxModels, JsonCarriesModelsAndOutputs) {
   TTempFolder elsewhere;
   const auto r = RunProgram(Tool(), {"models", "--json"}, elsewhere.Path());
-  EXPECT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_EQ(r.Out.rfind("{\n  \"models\": [", 0), 0u);
-  for (const char* piece : {"\"internalId\": 20,", "\"displayName\": \"ZRX-3.3Н\"", "\"description\": \"ZRX-3.6Н\"",
-                            "\"flags\": 59903,", "\"cascade\"",
-                            "{\"index\": 31, \"description\": \"Д2\", \"mask\": 2147483648, \"capabilities\": 2}"})
-    EXPECT_NE(r.Out.find(piece), std::string::npos) << piece;
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const auto doc = nlohmann::ordered_json::parse(r.Out);
+  const auto& models = doc.at("models");
+  const auto cascade = std::find_if(models.begin(), models.end(), [](const auto& m) { return m["internalId"] == 20; });
+  ASSERT_NE(cascade, models.end());
+  EXPECT_EQ((*cascade)["displayName"], "ZRX-3.3Н");
+  EXPECT_EQ((*cascade)["description"], "ZRX-3.6Н");
+  EXPECT_EQ((*cascade)["flags"], 59903);
+  EXPECT_NE(std::find((*cascade)["capabilities"].begin(), (*cascade)["capabilities"].end(), "cascade"),
+            (*cascade)["capabilities"].end());
+  // Masks above 2^31 stay numbers, not strings or negatives.
+  const auto& last = (*cascade)["outputs"].back();
+  EXPECT_EQ(last, nlohmann::ordered_json::parse(
+                      R"({"index": 31, "description": "Д2", "mask": 2147483648, "capabilities": 2})"));
+  // Keys keep the order they are written in, so outputs diff well between versions.
+  EXPECT_EQ(models.front().begin().key(), "internalId");
+}
+
+// What the tool prints must be JSON to an independent reader too, not only to the library that wrote it.
+TEST(ZrxModels, JsonIsAcceptedByPythonsReader) {
+  TTempFolder dir;
+  const auto r = RunProgram(Tool(), {"models", "--json"}, dir.Path());
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  {
+    std::ofstream out(dir.Path() + "models.json", std::ios::binary);
+    out << r.Out;
+  }
+  const auto check = RunProgram("/usr/bin/python3", {"-m", "json.tool", dir.Path() + "models.json"}, dir.Path());
+  EXPECT_EQ(check.ExitCode, 0) << check.Err;
+  EXPECT_NE(check.Out.find("\"internalId\": 20,"), std::string::npos) << check.Out.substr(0, 400);
 }
 
 TEST(ZrxModels, BrokenPluginIsReportedAndTheOthersListed) {

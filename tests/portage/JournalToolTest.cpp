@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/cml/CmlTestSupport.h"
 
 namespace zrx {
@@ -41,8 +43,13 @@ TEST(ZrxJournal, DecodesTheSampleRingInEveryFormat) {
 
   const auto json = RunProgram(Tool(), {"journal", Sample("journal-ring.bin"), "--format", "json"}, dir.Path());
   ASSERT_EQ(json.ExitCode, 0);
-  EXPECT_NE(json.Out.find("\"phase\": \"ЖМ\""), std::string::npos) << json.Out;
-  EXPECT_NE(json.Out.find("\"marked\": true, \"sumValid\": false"), std::string::npos);
+  const auto rows = nlohmann::json::parse(json.Out);
+  ASSERT_EQ(rows.size(), 12u);
+  const auto twelfth = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r["number"] == "12"; });
+  ASSERT_NE(twelfth, rows.end());
+  EXPECT_EQ((*twelfth)["phase"], "ЖМ");
+  EXPECT_EQ((*twelfth)["dateTime"], "29.02.2024 12:34:56");
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const auto& r) { return r["marked"] && !r["sumValid"]; }));
 
   EXPECT_EQ(RunProgram(Tool(), {"journal", Sample("journal-ring.bin"), "--format", "xml"}, dir.Path()).ExitCode, 2);
   EXPECT_EQ(RunProgram(Tool(), {"journal", dir.Path() + "missing"}, dir.Path()).ExitCode, 1);
@@ -52,6 +59,12 @@ TEST(ZrxCrashList, ShowsFiltersAndSavesTheSamples) {
   TTempFolder dir;
   const auto e3n = RunProgram(Tool(), {"crash-list", Sample("crash-area.e3n")}, dir.Path());
   ASSERT_EQ(e3n.ExitCode, 0) << e3n.Err;
+  const auto json = RunProgram(Tool(), {"crash-list", Sample("crash-area.e3n"), "--format", "json"}, dir.Path());
+  const auto rows = nlohmann::json::parse(json.Out);
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[2]["number"], "3*");
+  EXPECT_EQ(rows[2]["sumValid"], false);
+  EXPECT_EQ(rows[1]["text"], "Сбой указателя - Конфликт зеленых (05)");
   const auto e3m = RunProgram(Tool(), {"crash-list", Sample("crash-area.e3m")}, dir.Path());
   EXPECT_EQ(e3m.Out, e3n.Out);
   EXPECT_EQ(e3n.Out,

@@ -146,8 +146,16 @@ void TEmuController::Install(TEmuDevice& device) {
     std::vector<uint8_t> data{index};
     const size_t at = size_t{index} * static_cast<size_t>(block);
     for (int i = 0; i < block; ++i) data.push_back(at + i < memory.size() ? memory[at + i] : 0xFF);
-    if (Chance(faults.readFlip)) data[1 + rng_() % static_cast<unsigned>(block)] ^= 0x10;
-    if (Chance(faults.wrongIndex)) data[0] = static_cast<uint8_t>(index + 1);
+    bool altered = false;
+    if (Chance(faults.readFlip)) {
+      data[1 + rng_() % static_cast<unsigned>(block)] ^= 0x10;
+      altered = true;
+    }
+    if (Chance(faults.wrongIndex)) {
+      data[0] = static_cast<uint8_t>(index + 1);
+      altered = true;
+    }
+    if (&memory == &config) configAccesses.push_back({false, index, altered});
     reply.frames.push_back(EmuFrame(command, data));
     return true;
   };
@@ -157,6 +165,7 @@ void TEmuController::Install(TEmuDevice& device) {
     ++blockWrites;
     const uint8_t index = r[3];
     writtenIndexes.push_back(index);
+    if (&memory == &config) configAccesses.push_back({true, index, false});
     const size_t at = size_t{index} * static_cast<size_t>(block);
     std::vector<uint8_t> echo(r.begin() + 3, r.end() - 1);
     for (int i = 0; i < block; ++i)

@@ -75,6 +75,13 @@ class TEmuController {
   int journalReads = 0;
   int flashWrites = 0;
   std::vector<int> writtenIndexes;
+  // Configuration-memory block requests served, in order; `altered` when a fault changed the reply.
+  struct TBlockAccess {
+    bool write;
+    int index;
+    bool altered;
+  };
+  std::vector<TBlockAccess> configAccesses;
 
  private:
   void Install(TEmuDevice& device);

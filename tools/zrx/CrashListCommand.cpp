@@ -7,6 +7,7 @@
 #include "model/Cp1251.h"
 #include "portage/core/CrashList.h"
 #include "tools/zrx/Command.h"
+#include "tools/zrx/Json.h"
 #include "tools/zrx/ToolFiles.h"
 
 namespace zrx::tool {
@@ -66,13 +67,11 @@ int Run(const TArgs& args, TOutput& io) {
   }
   const auto rows = CrashRows(*opened.list, filters);
   if (format == "json") {
-    io.Out << "[";
-    for (size_t i = 0; i < rows.size(); ++i)
-      io.Out << (i ? ",\n " : "\n ") << "{\"number\": " << JsonQuoted(rows[i].number)
-             << ", \"dateTime\": " << JsonQuoted(rows[i].dateTime) << ", \"text\": " << JsonQuoted(rows[i].text)
-             << ", \"atPointer\": " << (rows[i].atPointer ? "true" : "false")
-             << ", \"sumValid\": " << (rows[i].sumBad ? "false" : "true") << "}";
-    io.Out << "\n]\n";
+    TJson list = TJson::array();
+    for (const auto& r : rows)
+      list.push_back({{"number", r.number}, {"dateTime", r.dateTime}, {"text", r.text}, {"atPointer", r.atPointer},
+                      {"sumValid", !r.sumBad}});
+    WriteJson(io.Out, list);
   } else {
     for (const auto& r : rows) io.Out << r.number << "\t" << r.dateTime << "\t" << r.text << "\n";
   }

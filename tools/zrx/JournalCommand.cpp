@@ -5,6 +5,7 @@
 
 #include "portage/core/JournalDecoder.h"
 #include "tools/zrx/Command.h"
+#include "tools/zrx/Json.h"
 #include "tools/zrx/ToolFiles.h"
 
 namespace zrx::tool {
@@ -49,16 +50,14 @@ int Run(const TArgs& args, TOutput& io) {
   }
   if (format == "json") {
     static const char* const kKeys[] = {"number", "runTime", "dateTime", "type", "control", "phase", "event"};
-    io.Out << "[";
-    for (size_t i = 0; i < records.size(); ++i) {
-      const auto cells = JournalCells(data, records[i]);
-      io.Out << (i ? ",\n " : "\n ") << "{\"offset\": " << records[i].offset << ", \"length\": " << int(records[i].length)
-             << ", \"marked\": " << (records[i].marked ? "true" : "false")
-             << ", \"sumValid\": " << (records[i].sumValid ? "true" : "false");
-      for (int c = 0; c < kJournalColumnCount; ++c) io.Out << ", \"" << kKeys[c] << "\": " << JsonQuoted(cells[c]);
-      io.Out << "}";
+    TJson list = TJson::array();
+    for (const auto& r : records) {
+      const auto cells = JournalCells(data, r);
+      TJson row = {{"offset", r.offset}, {"length", r.length}, {"marked", r.marked}, {"sumValid", r.sumValid}};
+      for (int c = 0; c < kJournalColumnCount; ++c) row[kKeys[c]] = cells[c];
+      list.push_back(std::move(row));
     }
-    io.Out << "\n]\n";
+    WriteJson(io.Out, list);
     return kExitOk;
   }
   for (int c = 0; c < kJournalColumnCount; ++c) io.Out << (c ? "\t" : "") << JournalColumnTitle(c);

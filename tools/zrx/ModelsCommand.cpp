@@ -7,7 +7,7 @@
 #include "model/ModelCatalogue.h"
 #include "model/Paths.h"
 #include "tools/zrx/Command.h"
-#include "tools/zrx/ToolFiles.h"
+#include "tools/zrx/Json.h"
 
 namespace zrx::tool {
 namespace {
@@ -80,43 +80,31 @@ void PrintTable(const TModelCatalogue& catalogue, std::ostream& out) {
 
 
 void PrintJson(const TModelCatalogue& catalogue, std::ostream& out) {
-  out << "{\n  \"models\": [";
-  bool firstModel = true;
+  TJson models = TJson::array();
   for (const auto& m : catalogue) {
-    out << (firstModel ? "\n" : ",\n");
-    firstModel = false;
-    out << "    {\n"
-        << "      \"internalId\": " << m.InternalID << ",\n"
-        << "      \"revision\": " << int(m.Revision) << ",\n"
-        << "      \"family\": " << int(m.Family) << ",\n"
-        << "      \"familyName\": " << JsonQuoted(m.FamilyName) << ",\n"
-        << "      \"description\": " << JsonQuoted(m.BaseDescription()) << ",\n"
-        << "      \"displayName\": " << JsonQuoted(m.DisplayName()) << ",\n"
-        << "      \"flags\": " << m.Flags << ",\n"
-        << "      \"capabilities\": [";
-    bool firstFlag = true;
-    for (const auto& f : kModelFlagNames) {
-      if (!m.HasFlag(f.Flag)) continue;
-      out << (firstFlag ? "" : ", ") << JsonQuoted(f.Name);
-      firstFlag = false;
-    }
-    out << "],\n"
-        << "      \"maxRamSize\": " << m.MaxRAMSize << ",\n"
-        << "      \"maxWorkCycles\": " << m.MaxWorkCyclesCount << ",\n"
-        << "      \"maxDayplanItems\": " << m.MaxDayplanItemsCount << ",\n"
-        << "      \"maxYearplanItems\": " << m.MaxYearplanItemsCount << ",\n"
-        << "      \"callInputs\": " << m.Inputs.size() << ",\n"
-        << "      \"outputs\": [";
-    bool firstOutput = true;
-    for (const auto& o : m.Outputs) {
-      out << (firstOutput ? "\n" : ",\n");
-      firstOutput = false;
-      out << "        {\"index\": " << o.Index << ", \"description\": " << JsonQuoted(o.PluginDescription)
-          << ", \"mask\": " << o.Mask << ", \"capabilities\": " << int(o.Capabilities) << "}";
-    }
-    out << (m.Outputs.empty() ? "]\n" : "\n      ]\n") << "    }";
+    TJson capabilities = TJson::array();
+    for (const auto& f : kModelFlagNames)
+      if (m.HasFlag(f.Flag)) capabilities.push_back(f.Name);
+    TJson outputs = TJson::array();
+    for (const auto& o : m.Outputs)
+      outputs.push_back({{"index", o.Index}, {"description", o.PluginDescription}, {"mask", o.Mask},
+                         {"capabilities", o.Capabilities}});
+    models.push_back({{"internalId", m.InternalID},
+                      {"revision", m.Revision},
+                      {"family", m.Family},
+                      {"familyName", m.FamilyName},
+                      {"description", m.BaseDescription()},
+                      {"displayName", m.DisplayName()},
+                      {"flags", m.Flags},
+                      {"capabilities", std::move(capabilities)},
+                      {"maxRamSize", m.MaxRAMSize},
+                      {"maxWorkCycles", m.MaxWorkCyclesCount},
+                      {"maxDayplanItems", m.MaxDayplanItemsCount},
+                      {"maxYearplanItems", m.MaxYearplanItemsCount},
+                      {"callInputs", m.Inputs.size()},
+                      {"outputs", std::move(outputs)}});
   }
-  out << (catalogue.Empty() ? "]\n}\n" : "\n  ]\n}\n");
+  WriteJson(out, TJson{{"models", std::move(models)}});
 }
 
 int Run(const TArgs& args, TOutput& io) {

@@ -4,7 +4,9 @@
 #include "tests/support/EventLoop.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -68,6 +70,50 @@ TEST(FileAssociation, RegisterThenCompleteWithArgumentLists) {
   // Another copy of the program in another place is not this association.
   FileAssociation moved(xdg, "/usr/local/bin/ZRX_3", dir.filePath("applications"), xml);
   EXPECT_EQ(Check(moved), FileAssociation::State::Incomplete);
+}
+
+// A file that can be started, at `path` under `dir`, with its folders.
+QString MakeProgram(const QTemporaryDir& dir, const QString& path) {
+  const QString full = dir.filePath(path);
+  QDir().mkpath(QFileInfo(full).path());
+  QFile f(full);
+  f.open(QIODevice::WriteOnly);
+  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return QFileInfo(full).canonicalFilePath();
+}
+
+TEST(FileAssociation, EntryProgramUndoesTheEntryQuoting) {
+  QTemporaryDir dir;
+  for (const char* name : {"a b/ZRX_3", "p$x`y\"z/ZRX_3", "100%/ZRX_3", "a\\b/ZRX_3"}) {
+    const QString program = MakeProgram(dir, QString::fromUtf8(name));
+    EXPECT_EQ(DesktopEntryProgram(DesktopEntryText(program)), program) << name;
+  }
+  EXPECT_EQ(DesktopEntryProgram("[Desktop Entry]\nExec=\"/no/such/ZRX_3\" %f\n"), "");
+}
+
+// A package's entry in a system folder, starting the program through bin/ZRX_3 on the PATH, is as good
+// as the user's own entry; one that starts another copy is not.
+TEST(FileAssociation, InstalledEntryOfThisProgramIsComplete) {
+  QTemporaryDir dir;
+  const QString program = MakeProgram(dir, "usr/lib/zrx/ZRX_3");
+  QDir().mkpath(dir.filePath("usr/bin"));
+  QFile::link("../lib/zrx/ZRX_3", dir.filePath("usr/bin/ZRX_3"));
+  const QString system = dir.filePath("usr/share/applications");
+  QDir().mkpath(system);
+  QFile entry(system + "/ZRX_3.desktop");
+  entry.open(QIODevice::WriteOnly);
+  entry.write("[Desktop Entry]\nType=Application\nExec=ZRX_3 %f\n");
+  entry.close();
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", dir.filePath("usr/bin").toUtf8() + ":" + path);
+  FakeXdgMime xdg;
+  for (const QString& type : ProjectMimeTypes()) xdg.defaults[type] = "ZRX_3.desktop";
+  const FileAssociation installed(xdg, program, dir.filePath("home/applications"), "", {system});
+  EXPECT_EQ(Check(installed), FileAssociation::State::Complete);
+  const FileAssociation other(xdg, MakeProgram(dir, "build/bin/ZRX_3"), dir.filePath("home/applications"), "",
+                              {system});
+  EXPECT_EQ(Check(other), FileAssociation::State::Incomplete);
+  qputenv("PATH", path);
 }
 
 TEST(FileAssociation, WithoutXdgMime) {

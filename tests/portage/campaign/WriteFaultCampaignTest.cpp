@@ -1,6 +1,7 @@
 // A write counts as done only after verify: hundreds of writes against a device and a line
 // that misbehave at random, and not one of them may be reported successful while the
-// device's memory differs from the image.
+// device's memory differs from the image, or before every block was read back and compared.
+// Reads likewise: a read reported complete holds exactly what the device's memory holds.
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,34 @@ TCampaignRun RandomRun(std::mt19937& rng, unsigned seed) {
   return r;
 }
 
+// Runs from the environment (ZRX_CAMPAIGN_RUNS, or ZRX_READ_CAMPAIGN_RUNS for reads), else the default.
+int CampaignRuns(const char* variable, int fallback) {
+  const char* env = std::getenv(variable);
+  return env ? std::max(1, std::atoi(env)) : fallback;
+}
+
+// Blocks of a transfer that no unaltered read served after their last write; a verify that
+// passed without comparing every block would leave some here.
+int BlocksNotReadBack(const std::vector<TEmuController::TBlockAccess>& log, int blocks) {
+  int missing = 0;
+  for (int b = 0; b < blocks; ++b) {
+    bool readBack = false;
+    for (const auto& a : log) {
+      if (a.index != b) continue;
+      if (a.write)
+        readBack = false;
+      else if (!a.altered)
+        readBack = true;
+    }
+    if (!readBack) ++missing;
+  }
+  return missing;
+}
+
 TEST(WriteFaultCampaign, NoWriteIsReportedDoneUnlessTheMemoryHoldsTheImage) {
-  const char* env = std::getenv("ZRX_CAMPAIGN_RUNS");
-  const int runs = env ? std::max(1, std::atoi(env)) : 300;
+  const int runs = CampaignRuns("ZRX_CAMPAIGN_RUNS", 300);
   std::mt19937 rng(20240607);
-  int done = 0, failed = 0, falseSuccesses = 0;
+  int done = 0, failed = 0, falseSuccesses = 0, unverified = 0;
   for (int i = 0; i < runs; ++i) {
     const unsigned seed = static_cast<unsigned>(rng());
     const TCampaignRun r = RandomRun(rng, seed);
@@ -100,18 +124,75 @@ TEST(WriteFaultCampaign, NoWriteIsReportedDoneUnlessTheMemoryHoldsTheImage) {
         ++falseSuccesses;
         ADD_FAILURE() << "run " << i << " reported done with different memory (seed " << seed << ")";
       }
+      if (BlocksNotReadBack(bench.controller.configAccesses, static_cast<int>(expected.size() / block)) != 0) {
+        ++unverified;
+        ADD_FAILURE() << "run " << i << " passed verify without reading every block back (seed " << seed << ")";
+      }
     }
     run.Close();
   }
   std::cout << "Write fault campaign: " << runs << " runs, " << done << " verified, " << failed
-            << " failed, false successes: " << falseSuccesses << "\n";
+            << " failed, false successes: " << falseSuccesses << ", verified without reading back: " << unverified
+            << "\n";
   RecordProperty("runs", runs);
   RecordProperty("verified", done);
   RecordProperty("false_successes", falseSuccesses);
   EXPECT_EQ(falseSuccesses, 0);
+  EXPECT_EQ(unverified, 0);
   // The campaign means something only when both outcomes occur.
   EXPECT_GT(done, runs / 10);
   EXPECT_GT(failed, runs / 10);
+}
+
+// The line and the device misbehave as for writes, but the device never changes a reply's data
+// inside a frame whose sum is right: no host can tell such a reply from the memory itself.
+TEST(ReadFaultCampaign, NoReadIsReportedCompleteUnlessItEqualsTheMemory) {
+  const int runs = CampaignRuns("ZRX_READ_CAMPAIGN_RUNS", 100);
+  std::mt19937 rng(20261213);
+  int done = 0, failed = 0, falseSuccesses = 0;
+  for (int i = 0; i < runs; ++i) {
+    const unsigned seed = static_cast<unsigned>(rng());
+    TCampaignRun r = RandomRun(rng, seed);
+    r.faults.readFlip = 0;
+    TEmuBench bench(r.wire, r.line, seed);
+    bench.controller.blockSize = r.blockSize;
+    bench.controller.faults = r.faults;
+    bench.controller.ResizeMemories();
+    for (auto& b : bench.controller.config) b = static_cast<uint8_t>(rng());
+    TSessionData d;
+    d.mode = pmRead;
+    d.units = 128;
+    d.readCapacity = static_cast<int>(r.image.size());
+    TSessionRun run(d, bench, true);
+    if (!run.Open()) {
+      ++failed;
+      continue;
+    }
+    bench.device.fallbackAfter = r.fallbackAfter < 0 ? -1 : bench.device.progRequests + r.fallbackAfter;
+    if (!run.Run()) {
+      ++failed;
+    } else {
+      ++done;
+      const auto& got = run.session.ReadBuffer();
+      const auto& memory = bench.controller.config;
+      const size_t n = static_cast<size_t>(run.session.BytesRead());
+      if (n != got.size() || n > memory.size() || !std::equal(got.begin(), got.end(), memory.begin())) {
+        ++falseSuccesses;
+        ADD_FAILURE() << "read " << i << " reported complete with other bytes than the memory (seed " << seed << ")";
+      }
+    }
+    run.Close();
+  }
+  std::cout << "Read fault campaign: " << runs << " runs, " << done << " complete, " << failed
+            << " failed, false successes: " << falseSuccesses << "\n";
+  RecordProperty("runs", runs);
+  RecordProperty("complete", done);
+  RecordProperty("false_successes", falseSuccesses);
+  EXPECT_EQ(falseSuccesses, 0);
+  // Reads retry through the line's faults, so most complete; only a device that leaves
+  // programming mode ends one, and that must have happened too.
+  EXPECT_GT(done, runs / 2);
+  EXPECT_GT(failed, 0);
 }
 
 }  // namespace
