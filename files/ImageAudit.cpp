@@ -39,13 +39,21 @@ class TImageAuditor {
   void Run();
 
  private:
+  // A text without arguments is taken as it is, never as a format.
+  template <typename... A>
+  static std::string Text(const char* format, A... args) {
+    if constexpr (sizeof...(A) == 0)
+      return format;
+    else
+      return StrFormat(format, args...);
+  }
   template <typename... A>
   void Line(const char* format, A... args) {
-    out_.Lines.push_back(StrFormat(format, args...));
+    out_.Lines.push_back(Text(format, args...));
   }
   template <typename... A>
   void Problem(const char* format, A... args) {
-    out_.Problems.push_back(StrFormat(format, args...));
+    out_.Problems.push_back(Text(format, args...));
   }
 
   bool Header();

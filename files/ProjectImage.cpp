@@ -101,7 +101,6 @@ class TContentBuilder {
         store_(project.Phases()),
         controller_(controller),
         model_(controller.Model()),
-        sections_(sections),
         lamps_(project, controller) {
     c_.Options = options;
     c_.Certified = certified;
@@ -127,7 +126,6 @@ class TContentBuilder {
   TPhaseStg& store_;
   const TController& controller_;
   const TZRXModel& model_;
-  const TImageSections& sections_;
   TLampMasks lamps_;
   TImageContent c_;
 };
