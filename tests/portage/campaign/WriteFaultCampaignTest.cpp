@@ -144,8 +144,10 @@ TEST(WriteFaultCampaign, NoWriteIsReportedDoneUnlessTheMemoryHoldsTheImage) {
   EXPECT_GT(failed, runs / 10);
 }
 
-// The line and the device misbehave as for writes, but the device never changes a reply's data
-// inside a frame whose sum is right: no host can tell such a reply from the memory itself.
+// The line and the device misbehave as for writes, except in the two ways no host can tell from
+// the memory itself: changing a reply's data inside a frame whose sum is right, and naming
+// another block in a reply (a late copy of block k's reply named k+1 passes for block k+1; a
+// write's echo and a verify compare the data, so only a read is open to it).
 TEST(ReadFaultCampaign, NoReadIsReportedCompleteUnlessItEqualsTheMemory) {
   const int runs = CampaignRuns("ZRX_READ_CAMPAIGN_RUNS", 100);
   std::mt19937 rng(20261213);
@@ -154,11 +156,13 @@ TEST(ReadFaultCampaign, NoReadIsReportedCompleteUnlessItEqualsTheMemory) {
     const unsigned seed = static_cast<unsigned>(rng());
     TCampaignRun r = RandomRun(rng, seed);
     r.faults.readFlip = 0;
+    r.faults.wrongIndex = 0;
     TEmuBench bench(r.wire, r.line, seed);
     bench.controller.blockSize = r.blockSize;
     bench.controller.faults = r.faults;
     bench.controller.ResizeMemories();
     for (auto& b : bench.controller.config) b = static_cast<uint8_t>(rng());
+    if (const char* only = std::getenv("ZRX_CAMPAIGN_ONLY"); only && std::atoi(only) != i) continue;
     TSessionData d;
     d.mode = pmRead;
     d.units = 128;
@@ -178,7 +182,13 @@ TEST(ReadFaultCampaign, NoReadIsReportedCompleteUnlessItEqualsTheMemory) {
       const size_t n = static_cast<size_t>(run.session.BytesRead());
       if (n != got.size() || n > memory.size() || !std::equal(got.begin(), got.end(), memory.begin())) {
         ++falseSuccesses;
-        ADD_FAILURE() << "read " << i << " reported complete with other bytes than the memory (seed " << seed << ")";
+        const auto differ = std::mismatch(got.begin(), got.end(), memory.begin()).first - got.begin();
+        ADD_FAILURE() << "read " << i << " reported complete with other bytes than the memory (seed " << seed
+                      << "): " << n << " bytes, first difference at " << differ << ", blocks of " << r.blockSize
+                      << (r.wire == TWire::Pty ? ", pty" : ", tcp") << ", noise " << r.line.noise << ", bad sums "
+                      << r.line.badChecksum << ", split " << r.line.split << ", burst " << r.line.inviteBurst
+                      << ", wrong index " << r.faults.wrongIndex << ", drop " << r.faults.dropReply << ", fallback "
+                      << r.fallbackAfter;
       }
     }
     run.Close();
