@@ -31,7 +31,10 @@ TLampPicture::TLampPicture(const TProject& project, const TController& controlle
         t.Blink[static_cast<size_t>(s)] = channels(BlinkSlots(trend->Kind(), s));
         t.Channels |= t.Lit[static_cast<size_t>(s)];
       }
-      t.Green = t.Lit[tpGreen] & ~t.Lit[tpRed] & ~t.Lit[tpYellow] & ~t.Lit[tpRedYellow];
+      // The tram's combined trend lights its upper lamps while every tram trend stands: a stop
+      // signal, never a green.
+      t.StopLamps = trend->Kind() == 7;
+      t.Green = t.StopLamps ? 0 : t.Lit[tpGreen] & ~t.Lit[tpRed] & ~t.Lit[tpYellow] & ~t.Lit[tpRedYellow];
       t.HasOpening = trend->HasOpeningTProm() && t.Lit[tpRedYellow] != t.Lit[tpRed];
       trends_.push_back(std::move(t));
     }
@@ -59,6 +62,7 @@ std::pair<uint32_t, uint32_t> TLampPicture::Masks(const std::vector<TTprom>& sta
 int TLampPicture::StateShown(int trend, uint32_t on, uint32_t steady) const {
   const TTrendLamps& t = trends_[static_cast<size_t>(trend)];
   const uint32_t lit = on & t.Channels, blinking = (on & ~steady) & t.Channels;
+  if (t.StopLamps) return lit && (lit & t.Lit[tpGreenExt]) == t.Lit[tpGreenExt] ? tpGreenExt : tpRedExt;
   if (lit == 0) return tpStopped;
   // The plain states first, so a red that several states share reads as red.
   static constexpr TTprom order[] = {tpRed,      tpGreen,      tpGreenBlink, tpYellow,    tpRedYellow, tpYellowBlink,
@@ -71,6 +75,11 @@ int TLampPicture::StateShown(int trend, uint32_t on, uint32_t steady) const {
   for (TTprom s : order)
     if ((t.Lit[s] & own) == (lit & own) && (t.Blink[s] & own) == (blinking & own) && (t.Lit[s] & ~lit) == 0) return s;
   return -1;
+}
+
+int TLampPicture::DisplayState(int trend, int state) const {
+  if (!trends_[static_cast<size_t>(trend)].StopLamps || state < 0) return state;
+  return state == tpGreenExt ? tpRed : tpStopped;
 }
 
 const char* TLampPicture::Letter(int state) {

@@ -29,7 +29,8 @@ struct TTrendLamps {
   uint32_t Channels = 0;  // every channel of the trend's slots on this controller
   uint32_t Shared = 0;    // channels other trends of the same direction light too
   uint32_t Green = 0;     // channels that burn only while it may go
-  bool HasOpening = false;  // shows a transitional state between red and green
+  bool HasOpening = false;
+  bool StopLamps = false;  // the tram's combined trend  // shows a transitional state between red and green
 };
 
 class TLampPicture {
@@ -48,6 +49,8 @@ class TLampPicture {
   // its slots match no state (an undefined lamp picture). Off (nothing lit) is state tpStopped.
   int StateShown(int trend, uint32_t on, uint32_t steady) const;
   bool IsGreen(int trend, uint32_t on) const { return (on & trends_[static_cast<size_t>(trend)].Green) != 0; }
+  // The state as shown to a reader: the tram's combined trend reads red while lit, else off.
+  int DisplayState(int trend, int state) const;
   // One letter per state for the printed time line.
   static const char* Letter(int state);
 

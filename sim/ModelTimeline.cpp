@@ -18,6 +18,8 @@ namespace {
 constexpr int kCodeYellowBlink = 254;
 constexpr int kCodeOff = 255;
 
+constexpr int kCombinedTramKind = 7;
+
 bool TakesPart(const TPhaseList& list) { return list.Active() && list.Count() >= 3; }
 
 }  // namespace
@@ -51,11 +53,31 @@ TModelTimeline::TModelTimeline(const TProject& project, const TController& contr
   quickCall_ = project.HasOption(poQuickCall) && (calls_[0].Active || calls_[1].Active);
 }
 
-std::pair<uint32_t, uint32_t> TModelTimeline::PhaseMasks(const TPhase& phase) const {
+// The tram's combined trend lights its upper lamps only while its three trends all show red.
+void TModelTimeline::CombineTram(std::vector<TTprom>& states) const {
+  const auto& trends = lamps_.Trends();
+  for (size_t i = 0; i < trends.size(); ++i) {
+    if (trends[i].Trend->Kind() != kCombinedTramKind) continue;
+    bool allRed = true;
+    for (int k = 0; k < 3; ++k) {
+      const int index = lamps_.IndexOf(trends[i].Group->Trend(k));
+      const TTprom s = index < 0 ? tpRed : states[static_cast<size_t>(index)];
+      if (s < tpRedFwd || s > tpRedExt) allRed = false;
+    }
+    states[i] = allRed ? tpGreenExt : tpRedExt;
+  }
+}
+
+std::vector<TTprom> TModelTimeline::PhaseStates(const TPhase& phase) const {
   std::vector<TTprom> states;
   for (const TTrendLamps& t : lamps_.Trends())
     states.push_back(GetTPromState(*t.Trend, nullptr, phase, 0, true, false).State);
-  return lamps_.Masks(states);
+  CombineTram(states);
+  return states;
+}
+
+std::pair<uint32_t, uint32_t> TModelTimeline::PhaseMasks(const TPhase& phase) const {
+  return lamps_.Masks(PhaseStates(phase));
 }
 
 // Second by second as the directions' timings give it, cut into the steps the phase's
@@ -64,15 +86,15 @@ TModelTimeline::TSteps TModelTimeline::Transition(const TPhase& from, const TPha
   const int length = TransitionLength(from, to);
   if (length <= 0) return {};
   const bool sequential = IsSequential(from, to);
-  std::vector<TTprom> states;
-  for (const TTrendLamps& t : lamps_.Trends())
-    states.push_back(GetTPromState(*t.Trend, nullptr, from, 0, true, false).State);
+  std::vector<TTprom> states = PhaseStates(from);
   std::vector<std::pair<uint32_t, uint32_t>> seconds;
   for (int s = length; s >= 1; --s) {
     for (size_t k = 0; k < lamps_.Trends().size(); ++k) {
+      if (lamps_.Trends()[k].Trend->Kind() == kCombinedTramKind) continue;
       const TTPromChange c = GetTPromState(*lamps_.Trends()[k].Trend, &from, to, s, sequential, false);
       if (c.Changes) states[k] = c.State;
     }
+    CombineTram(states);
     seconds.push_back(lamps_.Masks(states));
   }
   TSteps steps;

@@ -58,6 +58,8 @@ class TModelTimeline {
   };
   friend class TModelRunner;
 
+  void CombineTram(std::vector<TTprom>& states) const;
+  std::vector<TTprom> PhaseStates(const TPhase& phase) const;
   std::pair<uint32_t, uint32_t> PhaseMasks(const TPhase& phase) const;
   TSteps Transition(const TPhase& from, const TPhase& to) const;
   TPhaseRun PhaseRun(const TPhase& phase, const TPhase& next) const;

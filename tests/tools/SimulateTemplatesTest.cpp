@@ -1,0 +1,77 @@
+// `zrx simulate` on every shipped template and each of its controllers: 24 hours from a Monday
+// 00:00 with calls on both inputs, the image and the project agree and no safety rule breaks;
+// the proof over all records holds too.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/cml/CmlTestSupport.h"
+
+namespace zrx {
+namespace {
+
+using test::BinFolder;
+using test::RunProgram;
+using test::TTempFolder;
+namespace fs = std::filesystem;
+
+std::string Tool() { return BinFolder() + "zrx"; }
+
+TEST(ZrxSimulate, EveryTemplateRunsADayAsItsProjectSaysWithoutViolations) {
+  std::vector<fs::path> templates;
+  for (const auto& e : fs::directory_iterator(BinFolder() + "Шаблоны перекрестков"))
+    if (e.path().extension() == ".zrx") templates.push_back(e.path());
+  std::sort(templates.begin(), templates.end());
+  ASSERT_GE(templates.size(), 5u);
+  TTempFolder dir;
+  for (const auto& project : templates) {
+    for (int controller = 1;; ++controller) {
+      SCOPED_TRACE(project.filename().string() + ", контроллер " + std::to_string(controller));
+      const auto r = RunProgram(Tool(),
+                                {"simulate", project.string(), "--controller", std::to_string(controller), "--from",
+                                 "2026-12-14 00:00", "--for", "24h", "--call1", "07:30:00", "12:00:05", "18:45:10",
+                                 "--call2", "09:15:00", "17:00:00", "--json"},
+                                dir.Path());
+      if (controller > 1 && r.ExitCode == 1 && r.Err.find("нет") != std::string::npos) break;
+      ASSERT_EQ(r.ExitCode, 0) << r.Err << r.Out.substr(0, 2000);
+      EXPECT_NE(r.Out.find("\"seconds\": 86400"), std::string::npos);
+      EXPECT_NE(r.Out.find("\"divergence\": null"), std::string::npos);
+      EXPECT_NE(r.Out.find("\"violationCount\": 0"), std::string::npos);
+      const auto proof = RunProgram(Tool(), {"simulate", project.string(), "--controller", std::to_string(controller), "--prove"},
+                                    dir.Path());
+      EXPECT_EQ(proof.ExitCode, 0) << proof.Err;
+      EXPECT_NE(proof.Out.find("доказано для"), std::string::npos) << proof.Out;
+    }
+  }
+}
+
+TEST(ZrxSimulate, TextCsvAndSvgShowTheSameRun) {
+  const fs::path two = BinFolder() + "Шаблоны перекрестков/Двухфазный перекресток.zrx";
+  TTempFolder dir;
+  const std::vector<std::string> base = {"simulate", two.string(), "--from", "2026-12-14 07:00", "--for", "10m"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(Tool(), args, dir.Path());
+  };
+  const auto text = with({});
+  ASSERT_EQ(text.ExitCode, 0) << text.Err;
+  EXPECT_NE(text.Out.find("Направления: 1) Север"), std::string::npos) << text.Out.substr(0, 500);
+  EXPECT_NE(text.Out.find("Секунд: 600, фаз пройдено:"), std::string::npos);
+  const auto csv = with({"--csv"});
+  ASSERT_EQ(csv.ExitCode, 0) << csv.Err;
+  EXPECT_EQ(std::count(csv.Out.begin(), csv.Out.end(), '\n'), 601);
+  EXPECT_NE(csv.Out.find("0,2026-12-14 07:00:00,"), std::string::npos);
+  const auto svg = with({"--svg", "day.svg"});
+  ASSERT_EQ(svg.ExitCode, 0) << svg.Err;
+  ASSERT_TRUE(fs::exists(dir.Path() + "day.svg"));
+  EXPECT_GT(fs::file_size(dir.Path() + "day.svg"), 1000u);
+  EXPECT_EQ(with({"--for", "soon"}).ExitCode, 2);
+  EXPECT_EQ(with({"--call1", "25:00:00"}).ExitCode, 2);
+  EXPECT_EQ(with({"--from", "2026-02-30 00:00"}).ExitCode, 2);
+}
+
+}  // namespace
+}  // namespace zrx
