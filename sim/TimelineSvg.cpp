@@ -61,9 +61,6 @@ std::string TimelineSvg(const std::vector<TSimSecond>& seconds, const TLampPictu
   svg << StrFormat("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
                    "font-family=\"DejaVu Sans, sans-serif\" font-size=\"11\">\n",
                    width, height);
-  svg << "<defs><pattern id=\"blink\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\">"
-         "<rect width=\"6\" height=\"6\" fill=\"white\" fill-opacity=\"0.55\"/>"
-         "<rect width=\"3\" height=\"6\" fill=\"white\" fill-opacity=\"0\"/></pattern></defs>\n";
   svg << StrFormat("<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n", width, height);
   svg << "<text x=\"8\" y=\"16\" font-size=\"13\" font-weight=\"bold\">" << Escaped(title) << "</text>\n";
 
@@ -120,13 +117,18 @@ std::string TimelineSvg(const std::vector<TSimSecond>& seconds, const TLampPictu
                          c.Fill);
         svg << StrFormat("<rect x=\"%.2f\" y=\"%.1f\" width=\"%.2f\" height=\"%.1f\" fill=\"%s\"/>\n", x, y + kBar / 2, w,
                          kBar / 2, c.Lower);
+      } else if (c.Blink) {
+        // Blinking: a pale bar with a dashed band of the lamp's colour (patterns are not
+        // understood by every SVG reader).
+        svg << StrFormat("<rect x=\"%.2f\" y=\"%.1f\" width=\"%.2f\" height=\"%.1f\" fill=\"%s\" fill-opacity=\"0.3\"/>", x,
+                         y, w, kBar, c.Fill);
+        svg << StrFormat("<line x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"%.1f\" "
+                         "stroke-dasharray=\"4,3\"/>\n",
+                         x, y + kBar / 2, x + w, y + kBar / 2, c.Fill, kBar * 0.6);
       } else {
         svg << StrFormat("<rect x=\"%.2f\" y=\"%.1f\" width=\"%.2f\" height=\"%.1f\" fill=\"%s\"/>\n", x, y, w, kBar,
                          c.Fill);
       }
-      if (c.Blink)
-        svg << StrFormat("<rect x=\"%.2f\" y=\"%.1f\" width=\"%.2f\" height=\"%.1f\" fill=\"url(#blink)\"/>\n", x, y, w,
-                         kBar);
       s = e;
     }
   }
@@ -142,10 +144,14 @@ std::string TimelineSvg(const std::vector<TSimSecond>& seconds, const TLampPictu
   const double ly = axis + 26;
   for (const auto& l : legend) {
     const TColour c = ColourOf(l.State);
-    svg << StrFormat("<rect x=\"%.0f\" y=\"%.0f\" width=\"14\" height=\"10\" fill=\"%s\" stroke=\"#888888\" stroke-width=\"0.5\"/>",
-                     x, ly, c.Fill);
+    svg << StrFormat("<rect x=\"%.0f\" y=\"%.0f\" width=\"14\" height=\"10\" fill=\"%s\" fill-opacity=\"%s\" "
+                     "stroke=\"#888888\" stroke-width=\"0.5\"/>",
+                     x, ly, c.Fill, c.Blink ? "0.3" : "1");
     if (c.Lower) svg << StrFormat("<rect x=\"%.0f\" y=\"%.0f\" width=\"14\" height=\"5\" fill=\"%s\"/>", x, ly + 5, c.Lower);
-    if (c.Blink) svg << StrFormat("<rect x=\"%.0f\" y=\"%.0f\" width=\"14\" height=\"10\" fill=\"url(#blink)\"/>", x, ly);
+    if (c.Blink)
+      svg << StrFormat("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"6\" "
+                       "stroke-dasharray=\"4,3\"/>",
+                       x, ly + 5, x + 14, ly + 5, c.Fill);
     svg << StrFormat("<text x=\"%.0f\" y=\"%.0f\">%s</text>\n", x + 18, ly + 9, l.Name);
     x += 30 + 7.0 * static_cast<double>(std::string(l.Name).size()) / 2;
   }
