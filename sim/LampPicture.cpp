@@ -35,7 +35,8 @@ TLampPicture::TLampPicture(const TProject& project, const TController& controlle
       // signal, never a green.
       t.StopLamps = trend->Kind() == 7;
       t.Green = t.StopLamps ? 0 : t.Lit[tpGreen] & ~t.Lit[tpRed] & ~t.Lit[tpYellow] & ~t.Lit[tpRedYellow];
-      t.HasOpening = trend->HasOpeningTProm() && t.Lit[tpRedYellow] != t.Lit[tpRed];
+      // Red with yellow before green, when the direction has it at all.
+      t.HasOpening = trend->HasState(tpRedYellow) && trend->GetTProm(tpRedYellow) > 0 && t.Lit[tpRedYellow] != t.Lit[tpRed];
       trends_.push_back(std::move(t));
     }
   }

@@ -82,3 +82,31 @@ TEST(SimSafety, AMaskChangedByHandIsCaught) {
 
 }  // namespace
 }  // namespace zrx
+
+namespace zrx {
+namespace {
+
+// A timing fault the project itself holds: the walkers' advance green starts 6 s before the end
+// of the transition while the vehicles still blink green for 5 s, so both go together in
+// the transitional step, though no phase lets them.
+TEST(SimSafety, AnAdvanceGreenOverlappingTheClosingGreenIsFoundInTheProject) {
+  test::TSimCrossing x;
+  x.walkers->SetTProm(tpGreenFwd, 6);
+  x.project.Phases().Changed();
+  const auto image = x.Image();
+  sim::TModelTimeline model(x.project, *x.controller);
+  sim::TSafetyCheck safety(x.project, model.Lamps());
+  sim::TImageRunner runner(image);
+  const auto r = runner.Run(test::At("2026-12-14 00:00"), 600);
+  const auto report = safety.Check(r.Seconds, 600);
+  ASSERT_FALSE(report.Violations.empty());
+  EXPECT_EQ(report.Violations.front().Rule, 'a') << report.Violations.front().Text;
+  // The image does what the project says: the fault is the project's, not the builder's.
+  EXPECT_EQ(test::FirstDifference(r.Seconds, model.Run(test::At("2026-12-14 00:00"), 600).Seconds, 600), -1);
+  const auto proof = sim::ProveImage(runner, safety);
+  EXPECT_FALSE(proof.Proven());
+  EXPECT_NE(proof.Summary.find("путь: @38 старт → "), std::string::npos) << proof.Summary;
+}
+
+}  // namespace
+}  // namespace zrx

@@ -7,6 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "files/ProjectFile.h"
+#include "model/ModelCatalogue.h"
+#include "model/Phase.h"
+#include "model/PhaseStg.h"
+#include "model/Project.h"
+#include "model/Trend.h"
 #include "tests/cml/CmlTestSupport.h"
 
 namespace zrx {
@@ -71,6 +77,35 @@ TEST(ZrxSimulate, TextCsvAndSvgShowTheSameRun) {
   EXPECT_EQ(with({"--for", "soon"}).ExitCode, 2);
   EXPECT_EQ(with({"--call1", "25:00:00"}).ExitCode, 2);
   EXPECT_EQ(with({"--from", "2026-02-30 00:00"}).ExitCode, 2);
+}
+
+// A pedestrian advance green that starts while the vehicles still blink green: `zrx image`
+// still writes the file but warns with the record chain that leads to the fault, and
+// `zrx simulate` fails on the same project.
+TEST(ZrxSimulate, ImageWarnsWhenTheProofFails) {
+  std::vector<std::string> errors;
+  const TModelCatalogue catalogue = LoadModelCatalogue(BinFolder(), errors);
+  TProject project;
+  TProjectLoadContext context;
+  context.Catalogue = &catalogue;
+  ASSERT_EQ(LoadProjectFile(project, BinFolder() + "Шаблоны перекрестков/Двухфазный перекресток.zrx", context), "");
+  for (int i = 0; i < project.TrendCount(); ++i)
+    if (TTrend* t = project.TrendByIndex(i); t->Kind() == 1) t->SetTProm(tpGreenFwd, 8);
+  project.Phases().Changed();
+  TTempFolder dir;
+  SaveProject(project, dir.Path() + "fault.zrx");
+  const auto image = RunProgram(Tool(), {"image", "fault.zrx", "-o", "fault.z0"}, dir.Path());
+  EXPECT_EQ(image.ExitCode, 0) << image.Err;
+  EXPECT_TRUE(fs::exists(dir.Path() + "fault.z0"));
+  EXPECT_NE(image.Err.find("предупреждение: контроллер 1: проверка безопасности: Нарушение (a)"), std::string::npos)
+      << image.Err;
+  EXPECT_NE(image.Err.find("путь: @"), std::string::npos) << image.Err;
+  const auto run = RunProgram(Tool(), {"simulate", "fault.zrx", "--from", "2026-12-14 07:00", "--for", "10m"}, dir.Path());
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("Нарушение (a)"), std::string::npos) << run.Err;
+  const auto clean = RunProgram(Tool(), {"image", BinFolder() + "Шаблоны перекрестков/Двухфазный перекресток.zrx", "-o", "ok.z0"},
+                                dir.Path());
+  EXPECT_NE(clean.Out.find("проверка безопасности: доказано для"), std::string::npos) << clean.Out;
 }
 
 }  // namespace
