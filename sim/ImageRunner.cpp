@@ -221,6 +221,7 @@ bool TImageRunner::RequestPhase(int number) {
 bool TImageRunner::Enter(int index) {
   const TRunnerRecord& r = records_[static_cast<size_t>(index)];
   current_ = index;
+  inRecord_ = 0;
   if (index == start_) {
     phase_ = step_ = 0;
     const int code = PlanCode(now_);
@@ -319,6 +320,7 @@ bool TImageRunner::Tick(TSimSecond& out) {
   out.OnMask = dark_ ? 0 : r.OnMask;
   out.SteadyMask = dark_ ? 0 : r.SteadyMask;
   --remaining_;
+  ++inRecord_;
   now_ += std::chrono::seconds(1);
   ++stats_.Seconds;
   return true;

@@ -69,6 +69,10 @@ class TImageRunner {
   TRunResult Run(TSimClock from, int seconds, std::span<const TCallRequest> calls = {});
 
   TSimClock Now() const { return now_; }
+  // The controller's clock is set (the plans follow it from the next record on).
+  void SetClock(TSimClock at) { now_ = at; }
+  // Seconds the running record has shown so far.
+  int SecondsInRecord() const { return inRecord_; }
   const TSimStats& Stats() const { return stats_; }
   // The work-cycle code the plan tables give for a moment (1.. work cycle, 254 ЖМ, 255 ОС);
   // 0 when the tables cannot say.
@@ -120,6 +124,7 @@ class TImageRunner {
   TSimClock now_{};
   int current_ = -1;
   int remaining_ = 0;
+  int inRecord_ = 0;
   uint8_t phase_ = 0, step_ = 0;
   int cycle_ = 0;             // work-cycle index in force
   int mode_ = -1;             // code in force: work cycle, 254 or 255
