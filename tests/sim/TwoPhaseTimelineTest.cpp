@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/Phase.h"
 #include "tests/sim/SimFixtures.h"
 
 namespace zrx {
@@ -53,6 +54,40 @@ TEST(SimTwoPhase, RunnerAndModelGiveTheHandWorkedSeconds) {
   const sim::TModelRun m = model.Run(from, 90);
   ASSERT_EQ(m.Error, "");
   ExpectHandWorked(m.Seconds, "model");
+}
+
+}  // namespace
+}  // namespace zrx
+
+namespace zrx {
+namespace {
+
+// A yellow-blinking and a lamps-off main phase: the image keeps the start record's yellows or
+// nothing; the project's lamp states must come to the same.
+TEST(SimTwoPhase, BlinkingAndDarkPhasesAgree) {
+  const struct {
+    uint8_t Type;
+    uint32_t On, Steady;
+  } cases[] = {{ptYellowBlink, 0x2, 0x0}, {ptLampsOff, 0x0, 0x0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Type));
+    test::TSimCrossing x;
+    x.p2->SetPhaseType(c.Type);
+    const auto image = x.Image();
+    const auto from = test::At("2026-12-14 10:00");
+    const auto r = sim::TImageRunner(image).Run(from, 300);
+    ASSERT_EQ(r.Error, "");
+    const auto m = sim::TModelTimeline(x.project, *x.controller).Run(from, 300);
+    EXPECT_EQ(test::FirstDifference(r.Seconds, m.Seconds, 300), -1);
+    bool seen = false;
+    for (const auto& s : r.Seconds)
+      if (s.Phase == 2 && s.Step == 0) {
+        seen = true;
+        EXPECT_EQ(s.OnMask, c.On);
+        EXPECT_EQ(s.SteadyMask, c.Steady);
+      }
+    EXPECT_TRUE(seen);
+  }
 }
 
 }  // namespace

@@ -328,6 +328,9 @@ int Run(const TArgs& args, TOutput& io) {
     }
   }
   if (o.format != TFormat::Json) {
+    if (project.HasOption(poExtendedYearPlan))
+      io.Err << "zrx simulate: расширенный годовой план: блок расписания не выполняется, образ и проект идут по "
+                "резервному циклу\n";
     if (!image.Error.empty()) io.Err << "zrx simulate: работа образа прервана: " << image.Error << "\n";
     for (const auto& p : model.Problems()) io.Err << "zrx simulate: проект: " << p << "\n";
     if (!timeline.Error.empty()) io.Err << "zrx simulate: проект: " << timeline.Error << "\n";
