@@ -82,7 +82,7 @@ std::pair<uint32_t, uint32_t> TModelTimeline::PhaseMasks(const TPhase& phase) co
 
 // Second by second as the directions' timings give it, cut into the steps the phase's
 // switching moments make (those are what the controller's records hold).
-TModelTimeline::TSteps TModelTimeline::Transition(const TPhase& from, const TPhase& to) const {
+TModelTimeline::TSteps TModelTimeline::Transition(const TPhase& from, const TPhase& to) {
   const int length = TransitionLength(from, to);
   if (length <= 0) return {};
   const bool sequential = IsSequential(from, to);
@@ -102,8 +102,7 @@ TModelTimeline::TSteps TModelTimeline::Transition(const TPhase& from, const TPha
   int total = 0;
   for (int k = 0; k < count; ++k) total += std::max(0, from.StepLength(k));
   if (total != length) {
-    const_cast<std::vector<std::string>&>(problems_).push_back(
-        StrFormat("Фаза %d: шаги перехода длятся %d с, а переход %d с", from.Number(), total, length));
+    problems_.push_back(StrFormat("Фаза %d: шаги перехода длятся %d с, а переход %d с", from.Number(), total, length));
     steps.push_back({seconds});
     return steps;
   }
@@ -116,16 +115,12 @@ TModelTimeline::TSteps TModelTimeline::Transition(const TPhase& from, const TPha
   return steps;
 }
 
-TModelTimeline::TPhaseRun TModelTimeline::PhaseRun(const TPhase& phase, const TPhase& next) const {
+TModelTimeline::TPhaseRun TModelTimeline::PhaseRun(const TPhase& phase, const TPhase& next) {
   TPhaseRun run;
   run.Phase = &phase;
   run.Number = phase.Number();
-  switch (phase.PhaseType()) {
-    case ptYellowBlink:
-    case ptLampsOff:
-      // The whole picture of these phases is their lamps' state, as in any other phase.
-    default: std::tie(run.On, run.Steady) = PhaseMasks(phase);
-  }
+  // Yellow-blinking and dark phases too: their picture is their directions' lamp states.
+  std::tie(run.On, run.Steady) = PhaseMasks(phase);
   run.Steps = Transition(phase, next);
   return run;
 }

@@ -61,8 +61,8 @@ class TModelTimeline {
   void CombineTram(std::vector<TTprom>& states) const;
   std::vector<TTprom> PhaseStates(const TPhase& phase) const;
   std::pair<uint32_t, uint32_t> PhaseMasks(const TPhase& phase) const;
-  TSteps Transition(const TPhase& from, const TPhase& to) const;
-  TPhaseRun PhaseRun(const TPhase& phase, const TPhase& next) const;
+  TSteps Transition(const TPhase& from, const TPhase& to);
+  TPhaseRun PhaseRun(const TPhase& phase, const TPhase& next);
 
   const TProject& project_;
   TLampPicture lamps_;
