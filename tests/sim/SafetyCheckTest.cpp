@@ -5,6 +5,7 @@
 
 #include "files/ImageFormat.h"
 #include "sim/ImageProof.h"
+#include "sim/RunComparison.h"
 #include "sim/SafetyCheck.h"
 #include "tests/sim/SimFixtures.h"
 
@@ -67,9 +68,15 @@ TEST(SimSafety, AMaskChangedByHandIsCaught) {
     const auto report = safety.Check(r.Seconds, 600);
     ASSERT_FALSE(report.Violations.empty());
     EXPECT_EQ(report.Violations.front().Rule, c.Rule) << report.Violations.front().Text;
-    // The comparison with the project sees the change too.
+    // The comparison with the project sees the change too, and names the directions whose lamps differ.
     const auto m = model.Run(test::At("2026-12-14 00:00"), 600);
-    EXPECT_NE(test::FirstDifference(r.Seconds, m.Seconds, 600), -1);
+    const sim::TDivergence d = sim::CompareRuns(r.Seconds, m.Seconds, model.Lamps());
+    ASSERT_TRUE(d.Found());
+    EXPECT_EQ(d.Second, test::FirstDifference(r.Seconds, m.Seconds, 600));
+    EXPECT_EQ(d.ImagePhase, d.ModelPhase);
+    EXPECT_FALSE(d.Directions.empty());
+    for (const auto& name : d.Directions)
+      EXPECT_TRUE(name == x.project.TrendName(*x.vehicles) || name == x.project.TrendName(*x.walkers)) << name;
     const auto proof = sim::ProveImage(runner, safety);
     EXPECT_EQ(proof.Proven(), !c.Provable) << proof.Summary;
     if (c.Provable) {
