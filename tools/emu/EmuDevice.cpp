@@ -55,7 +55,9 @@ TEmuDevice::TEmuDevice(uint8_t address) : address_(address) {}
 
 void TEmuDevice::SetMode(TEmuMode mode) {
   if (mode == TEmuMode::Programming && mode_ != mode) progRequests = 0;
+  const TEmuMode from = mode_;
   mode_ = mode;
+  if (from != mode && onModeChange) onModeChange(from, mode);
 }
 
 TEmuFrame TEmuDevice::Invitation() const {
@@ -68,7 +70,8 @@ TEmuFrame TEmuDevice::IdleFrame() {
   if (mode_ == TEmuMode::Programming) return Invitation();
   ++tick_;
   // Working state: address, phase, step, seconds into the step.
-  const uint8_t data[] = {address_, 1, static_cast<uint8_t>(tick_ / 16 % 4), static_cast<uint8_t>(tick_ % 60)};
+  uint8_t data[] = {address_, 1, static_cast<uint8_t>(tick_ / 16 % 4), static_cast<uint8_t>(tick_ % 60)};
+  if (workingState) workingState(data[1], data[2], data[3]);
   return EmuFrame(kIdle, data);
 }
 

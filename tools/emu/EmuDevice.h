@@ -60,6 +60,12 @@ class TEmuDevice {
   TEmuFrame IdleFrame();
   TEmuFrame Invitation() const;
 
+  // What the working-state frames report (phase, step, seconds into the step) when the device
+  // runs a configuration; unset, they show a made-up state.
+  std::function<void(uint8_t& phase, uint8_t& step, uint8_t& seconds)> workingState;
+  // Told of every change between working and programming mode.
+  std::function<void(TEmuMode from, TEmuMode to)> onModeChange;
+
   // Fault: after this many requests in programming mode the device falls back to working
   // mode without answering the last one (-1: never).
   int fallbackAfter = -1;

@@ -1,14 +1,20 @@
 // zrx-emu: a controller on a pseudo-terminal or on a TCP port of 127.0.0.1, for training and
 // for the tests. Prints where it listens ("PTY /dev/pts/5" or "TCP 127.0.0.1:40123").
 
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <csignal>
 #include <memory>
 
+#include "files/ImageFile.h"
+
 #include "tools/emu/EmuControllerOptions.h"
 #include "tools/emu/EmuDevice.h"
+#include "tools/emu/EmuImageRun.h"
 #include "tools/emu/EmuPty.h"
 #include "tools/emu/EmuSignals.h"
 #include "tools/emu/EmuTcp.h"
@@ -18,8 +24,16 @@ using namespace zrx;
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zrx-emu"));
-  TEmuSignals quitSignals({SIGTERM, SIGINT});
-  QObject::connect(&quitSignals, &TEmuSignals::Raised, &app, &QCoreApplication::quit);
+  // SIGUSR1 and SIGUSR2 press the call inputs ТВП1 and ТВП2 of a running configuration.
+  TEmuSignals signals_({SIGTERM, SIGINT, SIGUSR1, SIGUSR2});
+  TEmuImageRun* imageRun = nullptr;
+  QObject::connect(&signals_, &TEmuSignals::Raised, &app, [&](int signal) {
+    if (signal == SIGUSR1 || signal == SIGUSR2) {
+      if (imageRun) imageRun->PressCall(signal == SIGUSR1 ? 1 : 2);
+      return;
+    }
+    QCoreApplication::quit();
+  });
 
   QCommandLineParser p;
   p.setApplicationDescription(QStringLiteral("Эмулятор контроллера ZRX для обучения и тестов."));
@@ -38,7 +52,12 @@ int main(int argc, char** argv) {
   const QCommandLineOption stuck(QStringLiteral("ignore-leave"), QStringLiteral("Не выходить из режима программирования по команде 8Fh."));
   const QCommandLineOption progTimeout(QStringLiteral("prog-timeout"), QStringLiteral("Выход из режима программирования без запросов через столько мс."), QStringLiteral("ms"), QStringLiteral("20000"));
   const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Начальное значение генератора помех."), QStringLiteral("n"), QStringLiteral("1"));
-  p.addOptions({tcp, address, baud, parity, interval, noise, badSum, split, burst, silence, fallback, stuck, progTimeout, seed});
+  const QCommandLineOption image(QStringLiteral("image"),
+                                 QStringLiteral("Работать по конфигурации (файл .z0 или образ): кадры рабочего режима "
+                                                "следуют её фазам, часы устройства ведут планы; клавиши 1 и 2 "
+                                                "(или сигналы SIGUSR1, SIGUSR2) нажимают входы ТВП1 и ТВП2."),
+                                 QStringLiteral("file"));
+  p.addOptions({tcp, address, baud, parity, interval, noise, badSum, split, burst, silence, fallback, stuck, progTimeout, seed, image});
   AddControllerOptions(p);
   p.process(app);
 
@@ -83,6 +102,40 @@ int main(int argc, char** argv) {
   if (QString reason; !ApplyControllerOptions(p, controller, reason)) {
     err << reason << "\n";
     return 2;
+  }
+
+  // Working mode by a configuration; one written later takes effect when programming ends.
+  TEmuImageRun run(device, controller);
+  QObject::connect(&run, &TEmuImageRun::Message, &app, [&err](const QString& text) {
+    err << text << "\n";
+    err.flush();
+  });
+  std::unique_ptr<QSocketNotifier> keys;
+  if (p.isSet(image)) {
+    QString reason;
+    try {
+      const std::vector<uint8_t> bytes = ReadImageFile(p.value(image).toStdString());
+      if (!run.Load(bytes, reason)) {
+        err << QStringLiteral("Конфигурация %1 не выполняется: %2\n").arg(p.value(image), reason);
+        return 1;
+      }
+    } catch (const std::exception& e) {
+      err << QString::fromStdString(e.what()) << "\n";
+      return 1;
+    }
+    imageRun = &run;
+    run.Start();
+    keys = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(keys.get(), &QSocketNotifier::activated, &app, [&] {
+      char buffer[64];
+      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n <= 0) {
+        keys->setEnabled(false);  // end of input: no keys any more
+        return;
+      }
+      for (ssize_t i = 0; i < n; ++i)
+        if (buffer[i] == '1' || buffer[i] == '2') run.PressCall(buffer[i] - '0');
+    });
   }
 
   QString error;

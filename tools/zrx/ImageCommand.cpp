@@ -14,6 +14,10 @@
 #include "model/Paths.h"
 #include "model/Project.h"
 #include "model/WorkCycleOps.h"
+#include "sim/ImageProof.h"
+#include "sim/ImageRunner.h"
+#include "sim/LampPicture.h"
+#include "sim/SafetyCheck.h"
 #include "tools/zrx/Command.h"
 
 namespace zrx::tool {
@@ -188,13 +192,28 @@ int Run(const TArgs& args, TOutput& io) {
              << "\n";
       return kExitFailure;
     }
+    // The safety rules over every record the image can reach, before the file is written; a
+    // fault is a warning (the configurator lets the user decide).
+    const sim::TImageRunner runner(built.Image);
+    std::string proofLine;
+    if (!runner.Error().empty()) {
+      io.Err << "предупреждение: контроллер " << index + 1 << ": образ не выполняется: " << runner.Error() << "\n";
+    } else {
+      const sim::TLampPicture lamps(project, controller);
+      const sim::TProofResult proof = sim::ProveImage(runner, sim::TSafetyCheck(project, lamps));
+      if (proof.Proven())
+        proofLine = "  проверка безопасности: " + proof.Summary + "\n";
+      else
+        io.Err << "предупреждение: контроллер " << index + 1 << ": проверка безопасности: " << proof.Summary << "\n";
+    }
     const std::string path = OutputPath(o.output, index, several);
     if (o.raw)
       WriteFileAtomically(path, built.Image);
     else
       SaveImageFile(path, built.Image, controller.Model().MaxRAMSize);
     io.Out << path << ": контроллер " << index + 1 << " (" << controller.Model().Description << "), образ "
-           << built.Size << " байт" << (o.raw ? "" : ", файл с поворотом на 1024 байта") << "\n";
+           << built.Size << " байт" << (o.raw ? "" : ", файл с поворотом на 1024 байта") << "\n"
+           << proofLine;
   }
   return kExitOk;
 }
