@@ -127,6 +127,9 @@ void TMainFrm::BuildUi() {
   auto* sl = new QGridLayout(serial);
   cbPorts_ = new QComboBox;
   cbPorts_->setObjectName(QStringLiteral("cbPorts"));
+  // A device path may be typed in: pseudo-terminals and some adapters are never listed.
+  cbPorts_->setEditable(true);
+  cbPorts_->setInsertPolicy(QComboBox::NoInsert);
   btnRefreshPorts_ = new QPushButton(QStringLiteral("Обновить список портов"));
   cbShowAll_ = new QCheckBox(QStringLiteral("Показывать все"));
   lblSpeed_ = new QLabel(QStringLiteral("Скорость"));
@@ -259,6 +262,7 @@ void TMainFrm::BuildUi() {
   connect(btnJournal_, &QPushButton::clicked, this, &TMainFrm::OnJournalButton);
   connect(btnExit_, &QPushButton::clicked, this, &QDialog::close);
   connect(cbPorts_, &QComboBox::currentIndexChanged, this, &TMainFrm::UpdateControls);
+  connect(cbPorts_, &QComboBox::editTextChanged, this, &TMainFrm::UpdateControls);
   connect(seGmt_, &QSpinBox::valueChanged, this, [this](int h) { session_->SetHourOffset(h); });
   connect(cbEepromOnly_, &QCheckBox::toggled, this, [this](bool on) { session_->SetEepromOnly(on); });
   connect(cbForcedSpeed_, &QCheckBox::toggled, this, [this](bool on) { session_->SetForcedSpeed(on); });
@@ -282,8 +286,17 @@ void TMainFrm::CollectSettings() {
   settings_.parity = cbParity_->currentIndex();
   settings_.ip = edIp_->text();
   settings_.ipPort = edPort_->text();
+  if (!TypedPort().isEmpty()) return;
   const int i = cbPorts_->currentIndex();
   if (i >= 0 && static_cast<size_t>(i) < ports_.size()) settings_.portNumber = PortNumber(ports_[static_cast<size_t>(i)].name);
+}
+
+QString TMainFrm::TypedPort() const {
+  const QString text = cbPorts_->currentText().trimmed();
+  const int i = cbPorts_->currentIndex();
+  // A listed port shows its text; only something else typed counts.
+  if (i >= 0 && text == cbPorts_->itemText(i)) return {};
+  return IsTypedPortPath(text) ? text : QString();
 }
 
 void TMainFrm::RefreshPorts() {
@@ -292,7 +305,9 @@ void TMainFrm::RefreshPorts() {
   cbPorts_->clear();
   for (const auto& p : ports_) cbPorts_->addItem(p.Text());
   const int index = RememberedPortIndex(ports_, settings_.portNumber);
-  if (index >= 0) {
+  if (!settings_.portPath.isEmpty()) {
+    cbPorts_->setEditText(settings_.portPath);
+  } else if (index >= 0) {
     cbPorts_->setCurrentIndex(index);
     settings_.portNumber = PortNumber(ports_[static_cast<size_t>(index)].name);
   } else {
@@ -355,7 +370,7 @@ void TMainFrm::UpdateControls() {
   s.busy = session_->Collector().CurrentTask() != nullptr || session_->Result() == TOpResult::Running;
   s.closing = session_->Collector().ClosePending();
   s.serialPage = pages_->currentIndex() == kSerialPage;
-  s.portsListed = cbPorts_->count() > 0;
+  s.portsListed = cbPorts_->count() > 0 || !TypedPort().isEmpty();
   const TControls c = ControlsFor(s);
   for (QWidget* w : std::initializer_list<QWidget*>{rbCom_, rbUsb_, rbEthernet_, rbRadio_, pages_})
     w->setEnabled(c.connection);
@@ -393,6 +408,16 @@ void TMainFrm::OnConnect() {
   switch (session_->ConnectionType()) {
     case ctSerial:
     case ctRadio: {
+      if (const QString typed = TypedPort(); !typed.isEmpty()) {
+        if (const QString error = TypedPortError(typed); !error.isEmpty()) {
+          memoInfo_->appendPlainText(error);
+          return;
+        }
+        c.SetPortName(typed);
+        settings_.portPath = typed;
+        break;
+      }
+      settings_.portPath.clear();
       const int i = cbPorts_->currentIndex();
       if (i < 0 || static_cast<size_t>(i) >= ports_.size()) return;
       const TItemInfo& port = ports_[static_cast<size_t>(i)];

@@ -76,6 +76,8 @@ class TMainFrm : public QDialog {
   void OnOperation();
   void OnJournalButton();
   void RefreshUsb();
+  // The device path typed into the port box, empty when a listed port is chosen.
+  QString TypedPort() const;
   void ApplySettings();
   void CollectSettings();
 

@@ -1,0 +1,201 @@
+// The configuration menu against the emulated controller on a pseudo-terminal, through the
+// real libPortage.so and its dialog: write a project's controller, read the configuration
+// back into a file, write that file again.
+
+#include "app/core/ProjectSession.h"
+#include "app/ui/MainWindow.h"
+#include "files/ImageFile.h"
+#include "files/ProjectImage.h"
+#include "model/Controller.h"
+#include "model/ModelCatalogue.h"
+#include "tests/app/FakeDialogs.h"
+#include "tools/emu/EmuController.h"
+#include "tools/emu/EmuPty.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace zrx {
+namespace {
+
+QWidget* ProgrammerDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("TMainFrm") && w->isVisible()) return w;
+  return nullptr;
+}
+
+// Plays the user in the library's dialog while its modal loop runs: the port typed in,
+// connect, the one operation, «Выйти» once the log says it is done. Questions are answered Yes.
+class DialogUser {
+ public:
+  DialogUser(QString port, QString doneText) : port_(std::move(port)), done_(std::move(doneText)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    timer_.start(10);
+  }
+  bool finished() const { return step_ == 3; }
+  QString log;
+  QStringList questions;
+
+ private:
+  template <typename T>
+  static T* child(QWidget* d, const char* name) {
+    return d->findChild<T*>(QLatin1String(name));
+  }
+  // Queued, so a modal question the click opens does not run inside this timer's tick.
+  static void click(QAbstractButton* button) { QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection); }
+  void tick() {
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && qobject_cast<QMessageBox*>(w)) box = static_cast<QMessageBox*>(w);
+    if (box) {
+      questions << box->text();
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+        click(yes);
+      else
+        QMetaObject::invokeMethod(box, &QDialog::accept, Qt::QueuedConnection);
+      return;
+    }
+    QWidget* d = ProgrammerDialog();
+    if (!d) return;
+    log = child<QPlainTextEdit>(d, "memoInfo")->toPlainText();
+    switch (step_) {
+      case 0:
+        // The port list is filled shortly after the dialog shows; typing waits for it.
+        if (++seen_ < 20) return;
+        child<QRadioButton>(d, "rbCom")->setChecked(true);
+        child<QComboBox>(d, "cbPorts")->setEditText(port_);
+        click(child<QPushButton>(d, "btnConnect"));
+        ++step_;
+        break;
+      case 1:
+        if (child<QLabel>(d, "lblState")->text() == QStringLiteral("Подключено.") &&
+            child<QPushButton>(d, "btnOperation")->isEnabled()) {
+          click(child<QPushButton>(d, "btnOperation"));
+          ++step_;
+        }
+        break;
+      case 2:
+        if (log.contains(done_)) {
+          click(child<QPushButton>(d, "btnExit"));
+          ++step_;
+        }
+        break;
+      default: break;
+    }
+  }
+  QString port_, done_;
+  QTimer timer_;
+  int step_ = 0;
+  int seen_ = 0;
+};
+
+const QString kWritten = QStringLiteral("Запись произведена успешно, верификация пройдена.");
+const QString kRead = QStringLiteral("Готово: чтение из памяти устройства.");
+
+class ExchangeEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::string> errors;
+    catalogue = LoadModelCatalogue(ZRX_TEST_BIN_DIR, errors);
+    ASSERT_FALSE(catalogue.Empty());
+    QString error;
+    ASSERT_TRUE(pty.Open(error)) << error.toStdString();
+    MainWindowSetup setup;
+    setup.catalogue = &catalogue;
+    setup.dialogs = &dialogs;
+    setup.programFolder = QStringLiteral(ZRX_TEST_BIN_DIR);
+    window = std::make_unique<MainWindow>(std::move(setup));
+    window->show();
+  }
+
+  // Triggers a configuration menu entry as the user picks it from the drop-down.
+  void pick(const char* name, const QString& doneText) {
+    QMenu* menu = window->configMenu();
+    emit menu->aboutToShow();
+    auto* action = menu->findChild<QAction*>(QLatin1String(name));
+    if (!action)
+      for (QAction* a : menu->actions())
+        if (a->menu())
+          if (QAction* inner = a->menu()->findChild<QAction*>(QLatin1String(name))) action = inner;
+    ASSERT_TRUE(action) << name;
+    ASSERT_TRUE(action->isEnabled()) << name;
+    DialogUser user(pty.Endpoint(), doneText);
+    action->trigger();
+    EXPECT_TRUE(user.finished()) << name << "\n" << user.log.toStdString();
+    lastQuestions = user.questions;
+  }
+
+  std::vector<uint8_t> imageOf(int index) {
+    TProject& project = window->session().project();
+    const TImageBuildResult built =
+        BuildImage(project, *project.Controllers()[index], project.ProjectOptions(), false);
+    EXPECT_TRUE(built.Ok()) << built.Error;
+    return built.Image;
+  }
+
+  bool deviceHolds(const std::vector<uint8_t>& image) const {
+    return controller.config.size() >= image.size() && std::equal(image.begin(), image.end(), controller.config.begin());
+  }
+
+  TModelCatalogue catalogue;
+  test::FakeDialogs dialogs;
+  TEmuDevice device;
+  TEmuController controller{device};
+  TEmuPty pty{device, TEmuOptions{}};
+  std::unique_ptr<MainWindow> window;
+  QTemporaryDir dir;
+  QStringList lastQuestions;
+};
+
+TEST_F(ExchangeEndToEnd, WriteReadBackAndWriteTheFileAgain) {
+  ASSERT_TRUE(window->openFile(QStringLiteral(ZRX_TEST_TEMPLATES_DIR "/Двухфазный перекресток.zrx")));
+  ASSERT_EQ(window->session().project().Controllers().Count(), 1);
+  pick("mniWrite", kWritten);
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.lastText().toStdString();
+  const std::vector<uint8_t> image = imageOf(0);
+  ASSERT_TRUE(deviceHolds(image));
+
+  const QString file = dir.filePath("read.z0");
+  dialogs.savePaths.push_back(file);
+  pick("mniReadToFile", kRead);
+  ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+  EXPECT_FALSE(dialogs.saveRequests[0].fileName.isEmpty());
+  const std::vector<uint8_t> stored = ReadImageFile(file.toStdString());
+  const std::vector<uint8_t> restored = RestoreImage(stored);
+  ASSERT_GE(restored.size(), image.size());
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), restored.begin()));
+  // The read is cut where the image ends, not where the device memory does (4 KB were read);
+  // the file holds the image behind the 1024 bytes of the stored order.
+  EXPECT_LT(stored.size(), kImageFileRotation + image.size() + 48);
+
+  std::fill(controller.config.begin(), controller.config.end(), uint8_t{0xFF});
+  dialogs.openPaths.push_back(file);
+  pick("mniWriteFile", kWritten);
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.lastText().toStdString();
+  EXPECT_TRUE(deviceHolds(image));
+}
+
+TEST_F(ExchangeEndToEnd, CascadeWritesTheChosenController) {
+  ASSERT_TRUE(window->openFile(QStringLiteral(ZRX_TEST_TEMPLATES_DIR "/Каскад из двух контроллеров.zrx")));
+  ASSERT_EQ(window->session().project().Controllers().Count(), 2);
+  for (int index : {1, 0}) {
+    std::fill(controller.config.begin(), controller.config.end(), uint8_t{0xFF});
+    pick(QStringLiteral("mniWrite%1").arg(index + 1).toLatin1().constData(), kWritten);
+    EXPECT_TRUE(deviceHolds(imageOf(index))) << index;
+  }
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.lastText().toStdString();
+}
+
+}  // namespace
+}  // namespace zrx
