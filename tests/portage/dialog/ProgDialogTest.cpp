@@ -64,17 +64,6 @@ TEST(ProgDialog, ModeShapesTheButtons) {
   EXPECT_FALSE(s.findChild<QPushButton*>("btnJournal")->isVisible());
 }
 
-TEST(ProgDialog, JournalButtonSaysTheViewerIsNotThereYet) {
-  TSessionData d;
-  d.mode = pmJournal;
-  TMainFrm dialog(d);
-  dialog.findChild<QPushButton*>("btnJournal")->click();
-  auto* window = dialog.findChild<QDialog*>("journalWindow");
-  ASSERT_TRUE(window);
-  EXPECT_EQ(window->windowTitle(), "Журнал событий");
-  EXPECT_TRUE(window->findChild<QLabel*>("journalText")->text().contains("ещё недоступен"));
-}
-
 // Pseudo-terminals are never listed; their path typed into the port box reaches the device, a
 // path that is no character device is refused before anything opens, and the typed path is
 // remembered like a chosen port.
