@@ -42,7 +42,7 @@ TfmJournal::TfmJournal(TProgSettings& settings, QWidget* parent)
 
 void TfmJournal::ShowJournal(std::span<const uint8_t> data) {
   model_->Load(data);
-  const int widths[kJournalColumnCount] = {60, 170, 140, 60, 190, 50, 400};
+  const int widths[kJournalColumnCount] = {60, 210, 140, 60, 190, 60, 400};
   for (int c = 0; c < kJournalColumnCount; ++c) view_->setColumnWidth(c, widths[c]);
   if (settings_.journalMaximized)
     showMaximized();

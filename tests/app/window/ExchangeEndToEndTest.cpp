@@ -3,6 +3,7 @@
 // back into a file, write that file again.
 
 #include "app/core/ProjectSession.h"
+#include "app/ui/MainActions.h"
 #include "app/ui/MainWindow.h"
 #include "files/ImageFile.h"
 #include "files/ProjectImage.h"
@@ -12,6 +13,7 @@
 #include "tools/emu/EmuController.h"
 #include "tools/emu/EmuPty.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,13 +42,19 @@ QWidget* ProgrammerDialog() {
 // connect, the one operation, «Выйти» once the log says it is done. Questions are answered Yes.
 class DialogUser {
  public:
-  DialogUser(QString port, QString doneText) : port_(std::move(port)), done_(std::move(doneText)) {
+  // `window`: the journal window that shows the result instead of a log line; it is closed
+  // before «Выйти», which the dialog must be back for.
+  DialogUser(QString port, QString doneText, const char* window = nullptr)
+      : port_(std::move(port)), done_(std::move(doneText)), window_(window) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     timer_.start(10);
   }
   bool finished() const { return step_ == 3; }
   QString log;
   QStringList questions;
+  bool shownWindow = false;  // it goes with the dialog: only what was seen is kept
+  int rowsShown = -1;
+  QPixmap grabbed;
 
  private:
   template <typename T>
@@ -66,6 +75,16 @@ class DialogUser {
         QMetaObject::invokeMethod(box, &QDialog::accept, Qt::QueuedConnection);
       return;
     }
+    // The journal window takes the dialog's place; closing it brings the dialog back.
+    if (step_ == 2 && window_ && !shownWindow)
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(window_) && w->isVisible()) {
+          shownWindow = true;
+          grabbed = w->grab();
+          if (const auto* table = w->findChild<QAbstractItemView*>(QStringLiteral("vtJournal")))
+            rowsShown = table->model()->rowCount();
+          w->close();
+        }
     QWidget* d = ProgrammerDialog();
     if (!d) return;
     log = child<QPlainTextEdit>(d, "memoInfo")->toPlainText();
@@ -86,15 +105,17 @@ class DialogUser {
         }
         break;
       case 2:
-        if (log.contains(done_)) {
-          click(child<QPushButton>(d, "btnExit"));
-          ++step_;
+        if (window_ ? !shownWindow : !log.contains(done_)) {
+          break;
         }
+        click(child<QPushButton>(d, "btnExit"));
+        ++step_;
         break;
       default: break;
     }
   }
   QString port_, done_;
+  const char* window_;
   QTimer timer_;
   int step_ = 0;
   int seen_ = 0;
@@ -194,6 +215,26 @@ TEST_F(ExchangeEndToEnd, CascadeWritesTheChosenController) {
     pick(QStringLiteral("mniWrite%1").arg(index + 1).toLatin1().constData(), kWritten);
     EXPECT_TRUE(deviceHolds(imageOf(index))) << index;
   }
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.lastText().toStdString();
+}
+
+// Ctrl+Alt+J: the library reads the journal and shows it in its own window.
+TEST_F(ExchangeEndToEnd, CtrlAltJShowsTheJournal) {
+  QFile sample(QString::fromLocal8Bit(qgetenv("ZRX_SOURCE_DIR")) + "/tests/portage/samples/journal-ring.bin");
+  ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+  const QByteArray journal = sample.readAll();
+  ASSERT_TRUE(controller.PlaceJournal({reinterpret_cast<const uint8_t*>(journal.constData()), size_t(journal.size())},
+                                      kJournalRingBottom + 100));
+  QAction* read = window->actions().actReadJournal;
+  ASSERT_TRUE(read->isEnabled());
+  EXPECT_EQ(read->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+J")));
+  DialogUser user(pty.Endpoint(), QString(), "TfmJournal");
+  read->trigger();
+  EXPECT_TRUE(user.finished()) << user.log.toStdString();
+  ASSERT_TRUE(user.shownWindow);
+  EXPECT_EQ(user.rowsShown, 12);
+  const QString shots = QString::fromLocal8Bit(qgetenv("ZRX_SCREENSHOT_DIR"));
+  if (!shots.isEmpty()) user.grabbed.save(shots + "/journal-from-device.png");
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.lastText().toStdString();
 }
 
