@@ -132,6 +132,8 @@ class ExchangeEndToEnd : public testing::Test {
     ASSERT_FALSE(catalogue.Empty());
     QString error;
     ASSERT_TRUE(pty.Open(error)) << error.toStdString();
+    // A series that takes the ZRX-3 images of the templates without the library's question.
+    controller.series = 7;
     MainWindowSetup setup;
     setup.catalogue = &catalogue;
     setup.dialogs = &dialogs;
@@ -184,6 +186,8 @@ TEST_F(ExchangeEndToEnd, WriteReadBackAndWriteTheFileAgain) {
   ASSERT_EQ(window->session().project().Controllers().Count(), 1);
   pick("mniWrite", kWritten);
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.lastText().toStdString();
+  // Byte 4 carries the model number the series is checked against.
+  EXPECT_TRUE(lastQuestions.isEmpty()) << lastQuestions.join('\n').toStdString();
   const std::vector<uint8_t> image = imageOf(0);
   ASSERT_TRUE(deviceHolds(image));
 
@@ -204,6 +208,7 @@ TEST_F(ExchangeEndToEnd, WriteReadBackAndWriteTheFileAgain) {
   dialogs.openPaths.push_back(file);
   pick("mniWriteFile", kWritten);
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.lastText().toStdString();
+  EXPECT_TRUE(lastQuestions.isEmpty()) << lastQuestions.join('\n').toStdString();
   EXPECT_TRUE(deviceHolds(image));
 }
 
@@ -214,6 +219,7 @@ TEST_F(ExchangeEndToEnd, CascadeWritesTheChosenController) {
     std::fill(controller.config.begin(), controller.config.end(), uint8_t{0xFF});
     pick(QStringLiteral("mniWrite%1").arg(index + 1).toLatin1().constData(), kWritten);
     EXPECT_TRUE(deviceHolds(imageOf(index))) << index;
+    EXPECT_TRUE(lastQuestions.isEmpty()) << lastQuestions.join('\n').toStdString();
   }
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.lastText().toStdString();
 }
