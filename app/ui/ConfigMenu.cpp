@@ -51,7 +51,7 @@ void ConfigMenu::addWrite(QMenu* menu, bool enabled) {
   const QString text = EntryText(eeWrite);
   QStringList models;
   if (IsControllerKind(session_.kind()))
-    for (int i = 0; i < controllers.Count(); ++i) models << QString::fromStdString(controllers[i]->Model().Description);
+    for (int i = 0; i < controllers.Count(); ++i) models << QString::fromStdString(controllers[i]->Description());
   const QStringList items = WriteItems(models);
   if (items.isEmpty()) {
     QAction* a = menu->addAction(text, this, &ConfigMenu::write);

@@ -215,6 +215,26 @@ TEST_F(ExchangeEndToEnd, WriteReadBackAndWriteTheFileAgain) {
 TEST_F(ExchangeEndToEnd, CascadeWritesTheChosenController) {
   ASSERT_TRUE(window->openFile(QStringLiteral(ZRX_TEST_TEMPLATES_DIR "/Каскад из двух контроллеров.zrx")));
   ASSERT_EQ(window->session().project().Controllers().Count(), 2);
+  QMenu* menu = window->configMenu();
+  emit menu->aboutToShow();
+  QStringList entries;
+  for (QAction* a : menu->actions()) entries << a->text();
+  EXPECT_EQ(entries, QStringList({"Записать конфигурацию в устройство", "Записать конфигурацию из файла в устройство...",
+                                  "Сохранить конфигурацию в файл…", "Прочитать конфигурацию из устройства в файл…",
+                                  "Прочитать журнал аварий"}));
+  QMenu* writeMenu = menu->actions().value(0)->menu();
+  ASSERT_TRUE(writeMenu);
+  ASSERT_EQ(writeMenu->actions().size(), 2);
+  EXPECT_TRUE(writeMenu->actions()[0]->text().startsWith("1. "));
+  if (const QString shots = QString::fromLocal8Bit(qgetenv("ZRX_SCREENSHOT_DIR")); !shots.isEmpty()) {
+    menu->popup(window->mapToGlobal(QPoint(10, 40)));
+    writeMenu->popup(menu->geometry().topRight());
+    QApplication::processEvents();
+    menu->grab().save(shots + "/config-menu.png");
+    writeMenu->grab().save(shots + "/config-menu-write.png");
+    writeMenu->hide();
+    menu->hide();
+  }
   for (int index : {1, 0}) {
     std::fill(controller.config.begin(), controller.config.end(), uint8_t{0xFF});
     pick(QStringLiteral("mniWrite%1").arg(index + 1).toLatin1().constData(), kWritten);
