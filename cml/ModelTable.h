@@ -78,6 +78,8 @@ struct OutputPlan {
 
 struct ModelRow {
   int32_t internalId;
+  // The model number the controller reports in its status (1–15) and the image carries in
+  // byte 4: the exchange library checks it against the device's series before a write.
   uint8_t revision;
   uint8_t family;
   Text1251 familyName;
@@ -112,53 +114,53 @@ constexpr uint32_t kRed = 0x1, kGreen = 0x2, kDimmable = 0x4;
 
 inline constexpr ModelRow kModels[] = {
     // First generation: lamp boards, channels grouped by colour, no lamp monitoring.
-    {0, 0x10, 1, "ZRX-1", "ZRX-1.16", kLamp | kSeason, 4096, 8, 1, 4, 0,
+    {0, 5, 1, "ZRX-1", "ZRX-1.16", kLamp | kSeason, 4096, 8, 1, 4, 0,
      {.vehicles = 4, .pedestrians = 2, .wiring = Wiring::ByColour, .redCtl = kRed, .greenCtl = kGreen}},
-    {1, 0x11, 1, "ZRX-1", "ZRX-1.24", kLamp | kYear | kSeason, 8192, 12, 16, 8, 1,
+    {1, 4, 1, "ZRX-1", "ZRX-1.24", kLamp | kYear | kSeason, 8192, 12, 16, 8, 1,
      {.vehicles = 8, .wiring = Wiring::ByColour, .redCtl = kRed, .greenCtl = kGreen}},
-    {2, 0x12, 1, "ZRX-1", "ZRX-1.32", kLamp | kYear | kCentre | kSeason, 8192, 12, 16, 8, 1,
+    {2, 12, 1, "ZRX-1", "ZRX-1.32", kLamp | kYear | kCentre | kSeason, 8192, 12, 16, 8, 1,
      {.vehicles = 10, .extras = 2, .wiring = Wiring::ByColour, .redCtl = kRed, .greenCtl = kGreen}},
     // Second generation: red-lamp monitoring, then boards with free output numbering.
-    {3, 0x20, 2, "ZRX-2", "ZRX-2.16", kLamp | kYear | kCentre | kSeason | kKeepDU | kFilterOff,
+    {3, 6, 2, "ZRX-2", "ZRX-2.16", kLamp | kYear | kCentre | kSeason | kKeepDU | kFilterOff,
      16384, 16, 24, 16, 1,
      {.vehicles = 4, .pedestrians = 2, .wiring = Wiring::ByColour, .redCtl = kRed, .greenCtl = kGreen}},
-    {4, 0x21, 2, "ZRX-2", "ZRX-2.16Т",
+    {4, 11, 2, "ZRX-2", "ZRX-2.16Т",
      kLamp | kYear | kCentre | kSeason | kKeepDU | kFilterOff | kUniversal, 16384, 16, 24, 16, 2,
      {.vehicles = 4, .pedestrians = 2, .wiring = Wiring::ByColour, .redCtl = kRed, .greenCtl = kGreen}},
-    {5, 0x22, 2, "ZRX-2", "ZRX-2.32",
+    {5, 15, 2, "ZRX-2", "ZRX-2.32",
      kLamp | kYear | kCentre | kSeason | kKeepDU | kFilterOff | kUniversal | kSpecial, 32768, 16, 32,
      16, 2, {.numbered = 32, .numberedCtl = kRed | kGreen}},
-    {6, 0x23, 2, "ZRX-2", "ZRX-2.32М",
+    {6, 1, 2, "ZRX-2", "ZRX-2.32М",
      kLamp | kYear | kCentre | kSeason | kKeepDU | kFilterOff | kUniversal | kSpecial | kRelative,
      32768, 20, 32, 24, 2, {.numbered = 32, .numberedCtl = kRed | kGreen}},
     // Third generation: red and green monitoring, adaptive control, extended year plan.
-    {7, 0x30, 3, "ZRX-3", "ZRX-3.24",
+    {7, 3, 3, "ZRX-3", "ZRX-3.24",
      kLamp | kYear | kCentre | kSeason | kKeepDU | kFilterOff | kUniversal | kSpecial | kAdaptive,
      65536, 24, 48, 32, 2, {.vehicles = 8, .wiring = Wiring::ByColour, .redCtl = kRed, .greenCtl = kGreen}},
-    {8, 0x31, 3, "ZRX-3", "ZRX-3.32",
+    {8, 2, 3, "ZRX-3", "ZRX-3.32",
      kLamp | kYear | kCentre | kSeason | kKeepDU | kFilterOff | kUniversal | kSpecial | kRelative |
          kExtYear | kCallExtYear | kAdaptive,
      65536, 24, 64, 32, 2,
      {.vehicles = 10, .extras = 2, .wiring = Wiring::ByColour, .redCtl = kRed, .greenCtl = kGreen,
       .extraCtl = kGreen}},
-    {18, 0x34, 3, "ZRX-3", "ZRX-3.4Н",
+    {18, 7, 3, "ZRX-3", "ZRX-3.4Н",
      kLamp | kYear | kCentre | kCascade | kSeason | kKeepDU | kFilterOff | kUniversal | kSpecial,
      32768, 16, 32, 16, 1, {.vehicles = 8, .redCtl = kRed, .greenCtl = kGreen}},
-    {20, 0x36, 3, "ZRX-3", "ZRX-3.6Н",
+    {20, 8, 3, "ZRX-3", "ZRX-3.6Н",
      kLamp | kYear | kCentre | kCascade | kSeason | kKeepDU | kFilterOff | kUniversal | kSpecial |
          kRelative | kExtYear | kCallExtYear | kAdaptive,
      65536, 24, 64, 32, 2,
      {.vehicles = 10, .extras = 2, .redCtl = kRed, .greenCtl = kGreen, .extraCtl = kGreen}},
     // A compact controller for a single crossing, served as its own device kind.
-    {19, 0x40, 4, "ZRX-4", "ZRX-4.12", kLamp | kCentre | kSeason, 4096, 8, 1, 4, 0,
+    {19, 9, 4, "ZRX-4", "ZRX-4.12", kLamp | kCentre | kSeason, 4096, 8, 1, 4, 0,
      {.vehicles = 4, .redCtl = kRed, .greenCtl = kGreen}},
     // LED controllers driving lamp blocks through DMQ modules.
-    {10, 0x50, 9, "KVQ", "KVQ-1", kYear | kCentre | kSeason | kKeepDU | kUniversal | kSpecial, 32768,
+    {10, 10, 9, "KVQ", "KVQ-1", kYear | kCentre | kSeason | kKeepDU | kUniversal | kSpecial, 32768,
      16, 32, 16, 1, {.vehicles = 6, .pedestrians = 3, .redCtl = kRed, .greenCtl = kGreen}},
-    {15, 0x51, 9, "KVQ", "KVQ-2",
+    {15, 13, 9, "KVQ", "KVQ-2",
      kYear | kCentre | kSeason | kKeepDU | kUniversal | kSpecial | kRelative, 65536, 24, 48, 24, 2,
      {.vehicles = 8, .pedestrians = 4, .redCtl = kRed, .greenCtl = kGreen}},
-    {16, 0x52, 9, "KVQ", "KVQ-2Д",
+    {16, 14, 9, "KVQ", "KVQ-2Д",
      kYear | kCentre | kSeason | kKeepDU | kUniversal | kSpecial | kRelative | kExtYear |
          kCallExtYear | kAdaptive,
      131072, 32, 64, 32, 2,

@@ -1,7 +1,14 @@
 #include "link/SerialPortList.h"
 
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace zrx {
 
@@ -25,11 +32,16 @@ bool IsCable(const TPortCandidate& c) {
 QString TItemInfo::Text() const { return name + QStringLiteral(" (") + description + u')'; }
 
 std::vector<TPortCandidate> SystemSerialPorts() {
+  // The stable names udev gives adapters tell two alike cables apart.
+  const QFileInfoList byId = QDir(QStringLiteral("/dev/serial/by-id")).entryInfoList(QDir::System | QDir::Files);
   std::vector<TPortCandidate> out;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     TPortCandidate c;
     c.name = info.portName();
     c.description = info.description();
+    for (const QFileInfo& link : byId)
+      if (link.canonicalFilePath() == info.systemLocation())
+        c.description = c.description.isEmpty() ? link.fileName() : c.description + QStringLiteral(", ") + link.fileName();
     c.location = info.systemLocation();
     c.hasIds = info.hasVendorIdentifier() && info.hasProductIdentifier();
     c.vendorId = info.vendorIdentifier();
@@ -69,5 +81,15 @@ int RememberedPortIndex(const std::vector<TItemInfo>& items, int portNumber) {
 }
 
 QString NoPortsText() { return QStringLiteral("Нет доступных COM-портов!"); }
+
+bool IsTypedPortPath(const QString& text) { return text.startsWith(u'/'); }
+
+QString TypedPortError(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    return QStringLiteral("Порт %1 не найден: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+  if (!S_ISCHR(st.st_mode)) return QStringLiteral("%1 не является последовательным портом").arg(path);
+  return {};
+}
 
 }  // namespace zrx

@@ -45,4 +45,10 @@ int RememberedPortIndex(const std::vector<TItemInfo>& items, int portNumber);
 // Shown in the information box when nothing is listed.
 QString NoPortsText();
 
+// The port box also takes a device path typed by hand (a pseudo-terminal, an adapter the
+// system does not list). A typed text is a path when it starts with "/".
+bool IsTypedPortPath(const QString& text);
+// Empty when the path names a character device; otherwise the text for the user.
+QString TypedPortError(const QString& path);
+
 }  // namespace zrx

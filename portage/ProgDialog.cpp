@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 
 #include "link/UsbProvider.h"
+#include "portage/CrashListWindow.h"
+#include "portage/JournalWindow.h"
 #include "model/Cp1251.h"
 #include "portage/core/DialogRules.h"
 
@@ -39,10 +41,6 @@ constexpr int kUsbPage = 1;
 constexpr int kEthernetPage = 2;
 constexpr int kComSpeed = 10416;
 constexpr int kRadioSpeed = 38400;
-
-QString ModeJournalWindowTitle(int mode) {
-  return mode == pmJournal ? QStringLiteral("Журнал событий") : QStringLiteral("Журнал аварий");
-}
 
 }  // namespace
 
@@ -82,8 +80,15 @@ TMainFrm::TMainFrm(TSessionData data, QWidget* parent, TAnswerer* answerer) : QD
     closing_ = true;
     close();
   });
-  connect(session_.get(), &TProgSession::CrashListRead, this, [this] { OnJournalButton(); });
-  connect(session_.get(), &TProgSession::JournalRead, this, [this](int) { OnJournalButton(); });
+  CreateJournalWindows();
+  connect(session_.get(), &TProgSession::CrashListRead, this, [this] {
+    if (crashWindow_) crashWindow_->ShowArea(session_->CrashArea());
+  });
+  connect(session_.get(), &TProgSession::JournalRead, this, [this](int bytes) {
+    if (!journalWindow_) return;
+    const auto& buffer = session_->JournalBuffer();
+    journalWindow_->ShowJournal(std::span(buffer).first(std::min(static_cast<size_t>(std::max(bytes, 0)), buffer.size())));
+  });
   connect(&clockTimer_, &QTimer::timeout, this, &TMainFrm::UpdateClock);
   clockTimer_.start(1000);
 
@@ -94,6 +99,9 @@ TMainFrm::TMainFrm(TSessionData data, QWidget* parent, TAnswerer* answerer) : QD
 }
 
 TMainFrm::~TMainFrm() {
+  // The windows may belong to the host; they go with the dialog.
+  delete journalWindow_;
+  delete crashWindow_;
   CollectSettings();
   settings_.Save();  // a settings file that cannot be written is not worth an error here
   clockTimer_.stop();
@@ -127,6 +135,9 @@ void TMainFrm::BuildUi() {
   auto* sl = new QGridLayout(serial);
   cbPorts_ = new QComboBox;
   cbPorts_->setObjectName(QStringLiteral("cbPorts"));
+  // A device path may be typed in: pseudo-terminals and some adapters are never listed.
+  cbPorts_->setEditable(true);
+  cbPorts_->setInsertPolicy(QComboBox::NoInsert);
   btnRefreshPorts_ = new QPushButton(QStringLiteral("Обновить список портов"));
   cbShowAll_ = new QCheckBox(QStringLiteral("Показывать все"));
   lblSpeed_ = new QLabel(QStringLiteral("Скорость"));
@@ -259,6 +270,7 @@ void TMainFrm::BuildUi() {
   connect(btnJournal_, &QPushButton::clicked, this, &TMainFrm::OnJournalButton);
   connect(btnExit_, &QPushButton::clicked, this, &QDialog::close);
   connect(cbPorts_, &QComboBox::currentIndexChanged, this, &TMainFrm::UpdateControls);
+  connect(cbPorts_, &QComboBox::editTextChanged, this, &TMainFrm::UpdateControls);
   connect(seGmt_, &QSpinBox::valueChanged, this, [this](int h) { session_->SetHourOffset(h); });
   connect(cbEepromOnly_, &QCheckBox::toggled, this, [this](bool on) { session_->SetEepromOnly(on); });
   connect(cbForcedSpeed_, &QCheckBox::toggled, this, [this](bool on) { session_->SetForcedSpeed(on); });
@@ -282,8 +294,17 @@ void TMainFrm::CollectSettings() {
   settings_.parity = cbParity_->currentIndex();
   settings_.ip = edIp_->text();
   settings_.ipPort = edPort_->text();
+  if (!TypedPort().isEmpty()) return;
   const int i = cbPorts_->currentIndex();
   if (i >= 0 && static_cast<size_t>(i) < ports_.size()) settings_.portNumber = PortNumber(ports_[static_cast<size_t>(i)].name);
+}
+
+QString TMainFrm::TypedPort() const {
+  const QString text = cbPorts_->currentText().trimmed();
+  const int i = cbPorts_->currentIndex();
+  // A listed port shows its text; only something else typed counts.
+  if (i >= 0 && text == cbPorts_->itemText(i)) return {};
+  return IsTypedPortPath(text) ? text : QString();
 }
 
 void TMainFrm::RefreshPorts() {
@@ -292,7 +313,9 @@ void TMainFrm::RefreshPorts() {
   cbPorts_->clear();
   for (const auto& p : ports_) cbPorts_->addItem(p.Text());
   const int index = RememberedPortIndex(ports_, settings_.portNumber);
-  if (index >= 0) {
+  if (!settings_.portPath.isEmpty()) {
+    cbPorts_->setEditText(settings_.portPath);
+  } else if (index >= 0) {
     cbPorts_->setCurrentIndex(index);
     settings_.portNumber = PortNumber(ports_[static_cast<size_t>(index)].name);
   } else {
@@ -355,7 +378,7 @@ void TMainFrm::UpdateControls() {
   s.busy = session_->Collector().CurrentTask() != nullptr || session_->Result() == TOpResult::Running;
   s.closing = session_->Collector().ClosePending();
   s.serialPage = pages_->currentIndex() == kSerialPage;
-  s.portsListed = cbPorts_->count() > 0;
+  s.portsListed = cbPorts_->count() > 0 || !TypedPort().isEmpty();
   const TControls c = ControlsFor(s);
   for (QWidget* w : std::initializer_list<QWidget*>{rbCom_, rbUsb_, rbEthernet_, rbRadio_, pages_})
     w->setEnabled(c.connection);
@@ -372,6 +395,7 @@ void TMainFrm::UpdateControls() {
   seAddress_->setVisible(o.radioAddress);
   cbEepromOnly_->setVisible(o.eepromOnly);
   btnJournal_->setVisible(o.journalButton);
+  if (crashWindow_) crashWindow_->SetLinkActive(c.operation);
 }
 
 void TMainFrm::UpdateClock() {
@@ -393,6 +417,16 @@ void TMainFrm::OnConnect() {
   switch (session_->ConnectionType()) {
     case ctSerial:
     case ctRadio: {
+      if (const QString typed = TypedPort(); !typed.isEmpty()) {
+        if (const QString error = TypedPortError(typed); !error.isEmpty()) {
+          memoInfo_->appendPlainText(error);
+          return;
+        }
+        c.SetPortName(typed);
+        settings_.portPath = typed;
+        break;
+      }
+      settings_.portPath.clear();
       const int i = cbPorts_->currentIndex();
       if (i < 0 || static_cast<size_t>(i) >= ports_.size()) return;
       const TItemInfo& port = ports_[static_cast<size_t>(i)];
@@ -425,27 +459,48 @@ void TMainFrm::OnOperation() {
   UpdateControls();
 }
 
-void TMainFrm::OnJournalButton() {
-  // The journal and crash-list viewers are not part of this build of the library yet; the
-  // window says so instead of pretending.
-  if (!journalWindow_) {
-    journalWindow_ = new QDialog(this);
-    journalWindow_->setObjectName(QStringLiteral("journalWindow"));
-    journalWindow_->setWindowTitle(ModeJournalWindowTitle(initial_.mode));
-    auto* l = new QVBoxLayout(journalWindow_);
-    auto* text = new QLabel(journalWindow_);
-    text->setObjectName(QStringLiteral("journalText"));
-    text->setWordWrap(true);
-    l->addWidget(text);
+void TMainFrm::CreateJournalWindows() {
+  // Beside the dialog, not inside it: the dialog hides while a window is shown.
+  QWidget* owner = parentWidget();
+  if (initial_.mode == pmJournal) {
+    journalWindow_ = new TfmJournal(settings_, owner);
+    connect(journalWindow_, &TfmJournal::Hidden, this, [this] { StepBack(journalWindow_); });
+  } else if (initial_.mode == pmCrashList) {
+    crashWindow_ = new TCrushListForm(settings_, owner);
+    crashWindow_->readFromDevice = [this] { OnOperation(); };
+    connect(crashWindow_, &TCrushListForm::Hidden, this, [this] { StepBack(crashWindow_); });
   }
-  QString text = QStringLiteral("Просмотр журнала в этой версии библиотеки ещё недоступен.");
-  if (initial_.mode == pmJournal && session_->Result() == TOpResult::Done)
-    text += QStringLiteral("\nПрочитано байт журнала: %1.").arg(session_->JournalBytes());
-  if (initial_.mode == pmCrashList && session_->Result() == TOpResult::Done)
-    text += QStringLiteral("\nПрочитано байт журнала аварий: %1.").arg(session_->CrashArea().size());
-  journalWindow_->findChild<QLabel*>(QStringLiteral("journalText"))->setText(text);
-  journalWindow_->show();
-  journalWindow_->raise();
+  for (QWidget* w : std::initializer_list<QWidget*>{journalWindow_, crashWindow_})
+    if (w) w->installEventFilter(this);
+}
+
+bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && !event->spontaneous() &&
+      (watched == journalWindow_ || watched == crashWindow_))
+    StepAside(static_cast<QWidget*>(watched));
+  return QDialog::eventFilter(watched, event);
+}
+
+void TMainFrm::StepAside(QWidget* window) {
+  if (window == crashWindow_) window->move(pos());
+  if (isVisible()) QWidget::setVisible(false);  // QDialog's own hide would end exec()
+}
+
+void TMainFrm::StepBack(QWidget* window) {
+  if (closing_) return;
+  if (window == crashWindow_) move(window->pos());
+  show();
+  raise();
+}
+
+void TMainFrm::OnJournalButton() {
+  if (journalWindow_) {
+    if (journalWindow_->isVisible()) return journalWindow_->raise();
+    journalWindow_->show();
+  } else if (crashWindow_) {
+    if (crashWindow_->isVisible()) return crashWindow_->raise();
+    crashWindow_->show();
+  }
 }
 
 void TMainFrm::SaveLog() {

@@ -27,6 +27,9 @@ class QStackedWidget;
 
 namespace zrx {
 
+class TCrushListForm;
+class TfmJournal;
+
 // Questions as message boxes captioned "Programmator", No preselected.
 class TMessageBoxAnswerer : public TAnswerer {
  public:
@@ -54,6 +57,9 @@ class TMainFrm : public QDialog {
 
   void RefreshPorts();
   void SaveLog();
+  // The journal windows of the modes that have them (null otherwise).
+  TfmJournal* JournalWindow() const { return journalWindow_; }
+  TCrushListForm* CrashListWindow() const { return crashWindow_; }
 
  public slots:
   // Escape, accept() and reject() end here; they go the way closing does.
@@ -61,6 +67,7 @@ class TMainFrm : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -75,7 +82,14 @@ class TMainFrm : public QDialog {
   void OnDisconnect();
   void OnOperation();
   void OnJournalButton();
+  void CreateJournalWindows();
+  // A journal window takes the dialog's place: the dialog hides without ending its modal
+  // loop, and comes back (where the crash list was) when the window hides.
+  void StepAside(QWidget* window);
+  void StepBack(QWidget* window);
   void RefreshUsb();
+  // The device path typed into the port box, empty when a listed port is chosen.
+  QString TypedPort() const;
   void ApplySettings();
   void CollectSettings();
 
@@ -89,7 +103,8 @@ class TMainFrm : public QDialog {
   bool usbTried_ = false;
   bool closing_ = false;
   QTimer clockTimer_;
-  QDialog* journalWindow_ = nullptr;
+  TfmJournal* journalWindow_ = nullptr;
+  TCrushListForm* crashWindow_ = nullptr;
 
   QRadioButton* rbCom_ = nullptr;
   QRadioButton* rbUsb_ = nullptr;

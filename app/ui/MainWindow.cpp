@@ -1,8 +1,10 @@
 #include "app/ui/MainWindow.h"
 
+#include "app/core/ConfigExchange.h"
 #include "app/core/ControlRules.h"
 #include "app/core/FileAssociation.h"
 #include "app/core/KnownFormats.h"
+#include "app/core/PortageLibrary.h"
 #include "app/core/ProcessRunner.h"
 #include "app/core/ProjectFiles.h"
 #include "app/core/ProjectFormats.h"
@@ -10,6 +12,7 @@
 #include "app/core/WindowPlacement.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/AdaptiveFrame.h"
+#include "app/ui/ConfigMenu.h"
 #include "app/ui/ControllersPage.h"
 #include "app/ui/PlanPage.h"
 #include "app/ui/HelpViewer.h"
@@ -75,6 +78,12 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
   runner_ = setup_.runner ? setup_.runner : ownRunner_.get();
   AddKnownFormats(*formats_, setup_.catalogue, setup_.settings, *dialogs_);
   files_ = new ProjectFiles(*session_, *formats_, *dialogs_, setup_.settings, this);
+  if (!setup_.libraryLoader) ownLoader_ = std::make_unique<DlLibraryLoader>();
+  library_ = std::make_unique<PortageLibrary>(setup_.programFolder,
+                                              setup_.libraryLoader ? *setup_.libraryLoader : *ownLoader_, *dialogs_,
+                                              static_cast<QWidget*>(this));
+  exchange_ = std::make_unique<ConfigExchange>(*session_, setup_.catalogue, *dialogs_, *library_,
+                                               setup_.settings.certified);
   associationCheck_ = new QObject(this);
 
   actions_ = MainActions::create(this);
@@ -170,8 +179,13 @@ void MainWindow::buildMainPopup() {
                                      &ProjectFiles::openWithDialog);
   mainPopup_->addAction(actions_.actSave);
   mainPopup_->addAction(actions_.actSaveAs);
+  configMenuFiller_ = new ConfigMenu(*exchange_, *session_, this);
+  configMenu_ = new QMenu(this);
+  configMenu_->setObjectName(QStringLiteral("pmControllers"));
+  connect(configMenu_, &QMenu::aboutToShow, this, [this] { configMenuFiller_->fill(configMenu_); });
   popupExport_ = mainPopup_->addMenu(QStringLiteral("Экспорт"));
-  popupExport_->setEnabled(false);  // the configuration menu is not built yet
+  popupExport_->setObjectName(QStringLiteral("pmMainExport"));
+  connect(popupExport_, &QMenu::aboutToShow, this, [this] { configMenuFiller_->fill(popupExport_); });
   mainPopup_->addAction(actions_.actPrint);
   popupAdd_ = mainPopup_->addMenu(QStringLiteral("Добавить"));
   popupAdd_->setObjectName(QStringLiteral("pmMainAdd"));
@@ -192,6 +206,8 @@ void MainWindow::fillMainPopup() {
   const ProjectFacts f = session_->facts();
   modelMenu_->copyInto(popupNew_, true, nullptr, 0);
   popupOpen_->setEnabled(actions_.actOpen->isEnabled());
+  configMenuFiller_->fill(popupExport_);
+  popupExport_->setEnabled(actions_.actExport->isEnabled());
   const bool addControllers = activePage() == pkControllers && actions_.actPlus->isEnabled();
   if (addControllers)
     modelMenu_->copyInto(popupAdd_, false, f.firstModel, f.controllerCount);
@@ -205,8 +221,8 @@ void MainWindow::connectActions() {
   connect(actions_.actOpen, &QAction::triggered, this, [this] { dropDown(recentMenu_, actions_.actOpen); });
   connect(actions_.actSave, &QAction::triggered, files_, &ProjectFiles::save);
   connect(actions_.actSaveAs, &QAction::triggered, files_, &ProjectFiles::saveAs);
-  connect(actions_.actExport, &QAction::triggered, this,
-          [this] { notAvailable(QStringLiteral("Обмен конфигурацией с устройствами")); });
+  connect(actions_.actExport, &QAction::triggered, this, [this] { dropDown(configMenu_, actions_.actExport); });
+  connect(actions_.actReadJournal, &QAction::triggered, this, [this] { exchange_->readJournal(); });
   connect(actions_.actPrint, &QAction::triggered, this,
           [this] { notAvailable(QStringLiteral("Паспорт светофорного объекта")); });
   connect(actions_.actScheme, &QAction::triggered, this,
@@ -225,7 +241,7 @@ void MainWindow::connectActions() {
   connect(actions_.actSettings, &QAction::triggered, this, &MainWindow::openSettings);
   connect(actions_.actExit, &QAction::triggered, this, &QWidget::close);
   // Their pages' editors are not built yet.
-  for (QAction* a : {actions_.actShowDetails, actions_.actCopyTable, actions_.actTimeLineCopy, actions_.actReadJournal})
+  for (QAction* a : {actions_.actShowDetails, actions_.actCopyTable, actions_.actTimeLineCopy})
     a->setEnabled(false);
   connect(phaseEditors_, &PhaseEditors::selectionChanged, this, &MainWindow::updatePlusMinus);
 

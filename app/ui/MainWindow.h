@@ -15,7 +15,11 @@ class QToolButton;
 
 namespace zrx {
 
+class ConfigExchange;
+class ConfigMenu;
 class ControllersPage;
+class LibraryLoader;
+class PortageLibrary;
 class FileAssociation;
 class ModelMenu;
 class PageBar;
@@ -41,6 +45,7 @@ struct MainWindowSetup {
   UserDialogs* dialogs = nullptr;     // null: the real dialogs
   ProcessRunner* runner = nullptr;    // null: real processes
   QString applicationsDir;            // the user's desktop entries; empty: the standard place
+  LibraryLoader* libraryLoader = nullptr;  // binds the exchange library; null: the system loader
 };
 
 class MainWindow : public QMainWindow {
@@ -74,6 +79,9 @@ class MainWindow : public QMainWindow {
   ModelMenu* modelMenu() const { return modelMenu_; }
   RecentMenu* recentMenu() const { return recentMenu_; }
   QMenu* mainPopup() const { return mainPopup_; }
+  // pmControllers, filled afresh each time it drops down.
+  QMenu* configMenu() const { return configMenu_; }
+  ConfigExchange& exchange() { return *exchange_; }
   // pmMain as a right click shows it.
   void fillMainPopup();
 
@@ -115,6 +123,11 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<ProcessRunner> ownRunner_;
   UserDialogs* dialogs_;
   ProcessRunner* runner_;
+  std::unique_ptr<LibraryLoader> ownLoader_;
+  std::unique_ptr<PortageLibrary> library_;
+  std::unique_ptr<ConfigExchange> exchange_;
+  ConfigMenu* configMenuFiller_ = nullptr;
+  QMenu* configMenu_ = nullptr;
   ProjectSession* session_;
   std::unique_ptr<ProjectFormats> formats_;
   ProjectFiles* files_;

@@ -35,6 +35,7 @@ TProgSettings TProgSettings::Load(const QString& fileName) {
   QSettings s(fileName.isEmpty() ? ProgSettingsFile() : fileName, QSettings::IniFormat);
   s.beginGroup(QLatin1String(kProgSection));
   r.portNumber = s.value(QStringLiteral("PortNumber"), r.portNumber).toInt();
+  r.portPath = s.value(QStringLiteral("PortPath")).toString();
   r.parity = s.value(QStringLiteral("Parity"), r.parity).toInt();
   if (r.parity < 0 || r.parity > 4) r.parity = 0;
   r.timeOutSec = ClampTimeOut(s.value(QStringLiteral("TimeOut"), r.timeOutSec).toInt());
@@ -57,6 +58,7 @@ bool TProgSettings::Save(const QString& fileName) const {
   QSettings s(file, QSettings::IniFormat);
   s.beginGroup(QLatin1String(kProgSection));
   s.setValue(QStringLiteral("PortNumber"), portNumber);
+  s.setValue(QStringLiteral("PortPath"), portPath);
   s.setValue(QStringLiteral("Parity"), parity);
   s.setValue(QStringLiteral("TimeOut"), timeOutSec);
   s.setValue(QStringLiteral("ShowAllPorts"), showAllPorts);

@@ -8,6 +8,7 @@ namespace zrx {
 
 struct TProgSettings {
   int portNumber = -1;
+  QString portPath;  // a device path typed into the port box; empty: a listed port
   int parity = 0;
   int timeOutSec = 100;  // Ethernet silence limit, clamped to 2..250 when read
   bool showAllPorts = false;

@@ -60,7 +60,7 @@ TEST_F(ShippedCatalogue, LoadsEveryPluginInMenuOrder) {
 
 TEST_F(ShippedCatalogue, CopiesThePluginDataAndConvertsTexts) {
   const TZRXModel& m = Get(20);
-  EXPECT_EQ(m.Revision, 0x36);
+  EXPECT_EQ(m.Revision, 8);
   EXPECT_EQ(m.Family, 3);
   EXPECT_EQ(m.FamilyName, "ZRX-3");
   EXPECT_EQ(m.Description, "ZRX-3.6Н");  // Cyrillic Н, from 1251 byte 0xCD
@@ -153,13 +153,29 @@ TEST_F(ShippedCatalogue, CoversTheCapabilitiesTheProgramDistinguishes) {
   }
 }
 
+// Each shipped model reports its own number of the status tables, so a configuration read back
+// or written from a file finds its model by byte 4; the two models the program programs
+// itself take 13 and 14, which send such files to its own programmers.
+TEST_F(ShippedCatalogue, RevisionsAreDistinctModelNumbers) {
+  std::set<int> seen;
+  for (const TZRXModel& m : *catalogue_) {
+    EXPECT_GE(m.Revision, 1) << m.Description;
+    EXPECT_LE(m.Revision, 15) << m.Description;
+    EXPECT_TRUE(seen.insert(m.Revision).second) << m.Description;
+  }
+  EXPECT_EQ(Get(15).Revision, 13);
+  EXPECT_EQ(Get(16).Revision, 14);
+  EXPECT_EQ(Get(18).Revision, 7);  // shown as ZRX-3.2Н, the status table's name for 7
+  EXPECT_EQ(Get(20).Revision, 8);  // shown as ZRX-3.3Н
+}
+
 TEST_F(ShippedCatalogue, FindsByInternalIdAndRevision) {
   ASSERT_NE(catalogue_->FindByInternalID(20), nullptr);
   EXPECT_EQ(catalogue_->FindByInternalID(20)->Description, "ZRX-3.6Н");
   EXPECT_EQ(catalogue_->FindByInternalID(9), nullptr);
   EXPECT_EQ(catalogue_->FindByInternalID(-1), nullptr);
-  ASSERT_NE(catalogue_->FindByRevision(0x50), nullptr);
-  EXPECT_EQ(catalogue_->FindByRevision(0x50)->InternalID, 10);
+  ASSERT_NE(catalogue_->FindByRevision(10), nullptr);
+  EXPECT_EQ(catalogue_->FindByRevision(10)->InternalID, 10);
   EXPECT_EQ(catalogue_->FindByRevision(0xFF), nullptr);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -168,7 +169,7 @@ TEST_P(DeviceCommand, JournalsGoToFiles) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(*bytes);
   }
-  TEmuProcess emu(Wire() + QStringList{"--journal-key", "255", "--eeprom-file", eepromFile, "--journal-file",
+  TEmuProcess emu(Wire() + QStringList{"--journal-key", "255", "--eeprom-file", eepromFile, "--journal-memory",
                                        journalFile, "--journal-pointer", "364"});
   const QString crash = dir.filePath("crash.e3m"), events = dir.filePath("events.bin");
   const auto c = Zrx(QStringList{"crash-list", crash} + emu.Link());
@@ -192,6 +193,58 @@ TEST_P(DeviceCommand, JournalsGoToFiles) {
   const QByteArray got = jf.readAll();
   ASSERT_EQ(got.size(), 100);
   for (int k = 0; k < 100; ++k) ASSERT_EQ(static_cast<uint8_t>(got[k]), (363 - k) % 200) << k;
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Sample(const char* name) {
+  return QString::fromLocal8Bit(qgetenv("ZRX_SOURCE_DIR")) + "/tests/portage/samples/" + QLatin1String(name);
+}
+
+// The checked-in samples served by the emulator come back as they were: the journal laid into
+// the ring across its bottom decodes to the same rows, the crash list saves the same ".e3n".
+TEST_P(DeviceCommand, EmulatorServesTheSamples) {
+  QTemporaryDir dir;
+  TEmuProcess emu(Wire() + QStringList{"--journal-key", "255", "--journal-file", Sample("journal-ring.bin"),
+                                       "--eeprom-file", Sample("crash-area.e3n")});
+  const QString events = dir.filePath("events.bin"), crash = dir.filePath("crash.e3n");
+  const auto j = Zrx(QStringList{"journal", events} + emu.Link());
+  ASSERT_EQ(j.code, 0) << j.err.toStdString();
+  auto decoded = [](const QString& file) {
+    QProcess p;
+    p.start(Bin("zrx"), {"journal", file, "--format", "csv"});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+  };
+  const QByteArray expected = decoded(Sample("journal-ring.bin"));
+  EXPECT_GT(expected.count('\n'), 10);
+  EXPECT_EQ(decoded(events), expected);
+  const auto c = Zrx(QStringList{"crash-list", crash} + emu.Link());
+  ASSERT_EQ(c.code, 0) << c.err.toStdString();
+  EXPECT_EQ(FileBytes(crash), FileBytes(Sample("crash-area.e3n")));
+}
+
+TEST(DeviceCommandArgs, EmulatorRefusesADamagedCrashListAndAJournalTooLong) {
+  QTemporaryDir dir;
+  QByteArray damaged = FileBytes(Sample("crash-area.e3n"));
+  damaged[100] = static_cast<char>(damaged[100] ^ 1);
+  const QString bad = dir.filePath("bad.e3n"), big = dir.filePath("big.bin");
+  QFile b(bad), g(big);
+  ASSERT_TRUE(b.open(QIODevice::WriteOnly) && g.open(QIODevice::WriteOnly));
+  b.write(damaged);
+  g.write(QByteArray(4096, 0x11));  // the 4 KB journal's ring is 264 bytes shorter
+  b.close();
+  g.close();
+  for (const QStringList& args : {QStringList{"--eeprom-file", bad}, QStringList{"--journal-key", "255", "--journal-file", big}}) {
+    QProcess p;
+    p.start(Bin("zrx-emu"), args);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
+    EXPECT_FALSE(p.readAllStandardError().isEmpty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, DeviceCommand, ::testing::Values("pty", "tcp"));

@@ -57,11 +57,23 @@ void TEmuController::ResizeMemories() {
   if ((memoryType == 0 || memoryType == 2) && memorySizeCode <= 8) size = size_t{1} << (memorySizeCode + 10);
   config.assign(size, 0xFF);
   journal.assign(JournalSize(), 0xFF);
-  SetJournalPointer(264);
+  SetJournalPointer(kJournalRingBottom);
 }
 
 void TEmuController::SetJournalPointer(uint32_t pointer) {
   for (int i = 0; i < 4; ++i) journal[kPointerEnd - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(pointer >> (8 * i));
+}
+
+bool TEmuController::PlaceJournal(std::span<const uint8_t> newestFirst, uint32_t pointer) {
+  const uint32_t bottom = kJournalRingBottom, top = static_cast<uint32_t>(journal.size());
+  if (pointer < bottom || pointer > top || newestFirst.size() > top - bottom) return false;
+  uint32_t at = pointer;
+  for (uint8_t b : newestFirst) {
+    if (at == bottom) at = top;
+    journal[--at] = b;
+  }
+  SetJournalPointer(pointer);
+  return true;
 }
 
 uint32_t TEmuController::JournalPointer() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct TEmuCommandFaults {
   double readFlip = 0;      // a read reply carries one changed byte
   double flashFail = 0;     // a flash chunk is refused (0x94)
 };
+
+// The journal ring starts above the journal's header.
+inline constexpr uint32_t kJournalRingBottom = 264;
 
 class TEmuController {
  public:
@@ -65,6 +69,10 @@ class TEmuController {
   // to the key's size), filled as erased memory (0xFF).
   void ResizeMemories();
   void SetJournalPointer(uint32_t pointer);
+  // Lays a journal as a read returns it (newest byte first) into the ring below `pointer`,
+  // wrapping from the bottom of the ring to its top, and sets the pointer. False when it does
+  // not fit or the pointer is outside the ring.
+  bool PlaceJournal(std::span<const uint8_t> newestFirst, uint32_t pointer);
   uint32_t JournalPointer() const;
   // Journal size for the current key and series (4096 when the key is unknown).
   uint32_t JournalSize() const;

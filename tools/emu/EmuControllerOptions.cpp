@@ -1,6 +1,9 @@
 #include "tools/emu/EmuControllerOptions.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include "portage/core/CrashList.h"
 
 namespace zrx {
 
@@ -42,6 +45,37 @@ const TChanceOption kChances[] = {
 
 QString Name(const char* n) { return QString::fromLatin1(n); }
 
+bool ReadWhole(const QString& path, QByteArray& bytes, QString& error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    error = QStringLiteral("Не удалось открыть %1: %2").arg(path, f.errorString());
+    return false;
+  }
+  bytes = f.readAll();
+  return true;
+}
+
+std::span<const uint8_t> Bytes(const QByteArray& a) {
+  return {reinterpret_cast<const uint8_t*>(a.constData()), static_cast<size_t>(a.size())};
+}
+
+// A protected crash-list file gives its area; anything else is the memory as it is.
+bool LoadEeprom(const QString& path, std::vector<uint8_t>& eeprom, QString& error) {
+  QByteArray bytes;
+  if (!ReadWhole(path, bytes, error)) return false;
+  if (!bytes.startsWith("E3N")) {
+    std::copy_n(bytes.begin(), std::min<size_t>(static_cast<size_t>(bytes.size()), eeprom.size()), eeprom.begin());
+    return true;
+  }
+  const TCrashOpenResult opened = ReadCrashFile(Bytes(bytes), false);
+  if (!opened.list) {
+    error = QString::fromStdString(CrashOpenErrorText(path.toStdString(), opened.reason));
+    return false;
+  }
+  std::copy_n(opened.list->area.begin(), std::min(opened.list->area.size(), eeprom.size()), eeprom.begin());
+  return true;
+}
+
 bool ReadFileInto(const QString& path, std::vector<uint8_t>& memory, QString& error) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
@@ -63,9 +97,14 @@ void AddControllerOptions(QCommandLineParser& p) {
   p.addOption({QStringLiteral("no-status"), QStringLiteral("Не отвечать на запрос статуса.")});
   p.addOption({QStringLiteral("config-file"), QStringLiteral("Начальное содержимое памяти конфигурации."),
                QStringLiteral("path")});
-  p.addOption({QStringLiteral("eeprom-file"), QStringLiteral("Начальное содержимое EEPROM (журнал аварий)."),
+  p.addOption({QStringLiteral("eeprom-file"),
+               QStringLiteral("Начальное содержимое EEPROM: журнал аварий (.e3n, .e3m) или образ памяти."),
                QStringLiteral("path")});
-  p.addOption({QStringLiteral("journal-file"), QStringLiteral("Начальное содержимое памяти журнала событий."),
+  p.addOption({QStringLiteral("journal-file"),
+               QStringLiteral("Журнал событий, как его сохраняет zrx device journal (новые байты первыми): "
+                              "кладётся в кольцо под указатель (по умолчанию — с переходом через начало кольца)."),
+               QStringLiteral("path")});
+  p.addOption({QStringLiteral("journal-memory"), QStringLiteral("Начальное содержимое памяти журнала событий (как есть)."),
                QStringLiteral("path")});
 }
 
@@ -104,12 +143,30 @@ bool ApplyControllerOptions(const QCommandLineParser& p, TEmuController& c, QStr
   c.hasStatus = !p.isSet(QStringLiteral("no-status"));
   if (p.isSet(QStringLiteral("config-file")) && !ReadFileInto(p.value(QStringLiteral("config-file")), c.config, error))
     return false;
-  if (p.isSet(QStringLiteral("eeprom-file")) && !ReadFileInto(p.value(QStringLiteral("eeprom-file")), c.eeprom, error))
+  if (p.isSet(QStringLiteral("eeprom-file")) && !LoadEeprom(p.value(QStringLiteral("eeprom-file")), c.eeprom, error))
     return false;
-  if (p.isSet(QStringLiteral("journal-file")) && !ReadFileInto(p.value(QStringLiteral("journal-file")), c.journal, error))
+  if (p.isSet(QStringLiteral("journal-memory")) &&
+      !ReadFileInto(p.value(QStringLiteral("journal-memory")), c.journal, error))
     return false;
   const auto pointer = static_cast<uint32_t>(values[7]);
-  if (p.isSet(QStringLiteral("journal-pointer")) || p.isSet(QStringLiteral("journal-file"))) {
+  if (p.isSet(QStringLiteral("journal-file"))) {
+    QByteArray bytes;
+    if (!ReadWhole(p.value(QStringLiteral("journal-file")), bytes, error)) return false;
+    const auto ring = static_cast<uint32_t>(c.journal.size()) - kJournalRingBottom;
+    // Half the journal below the pointer, the rest wrapped to the top: the reader's hardest path.
+    const uint32_t placeAt = p.isSet(QStringLiteral("journal-pointer"))
+                                 ? pointer
+                                 : kJournalRingBottom + std::min<uint32_t>(static_cast<uint32_t>(bytes.size()), ring) / 2;
+    if (!c.PlaceJournal(Bytes(bytes), placeAt)) {
+      error = QStringLiteral("Журнал (%1 байт) не помещается в кольцо памяти журнала (%2 байт) под указатель %3")
+                  .arg(bytes.size())
+                  .arg(ring)
+                  .arg(placeAt);
+      return false;
+    }
+    return true;
+  }
+  if (p.isSet(QStringLiteral("journal-pointer")) || p.isSet(QStringLiteral("journal-memory"))) {
     if (pointer > c.journal.size()) {
       error = QStringLiteral("Указатель журнала за пределами его памяти (%1 байт)").arg(c.journal.size());
       return false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -10,6 +11,10 @@
 
 #include "model/Cp1251.h"
 #include "portage/ProgDialog.h"
+#include "portage/core/ProgSettings.h"
+#include "tests/support/EventLoop.h"
+#include "tools/emu/EmuController.h"
+#include "tools/emu/EmuPty.h"
 
 namespace zrx {
 namespace {
@@ -59,15 +64,49 @@ TEST(ProgDialog, ModeShapesTheButtons) {
   EXPECT_FALSE(s.findChild<QPushButton*>("btnJournal")->isVisible());
 }
 
-TEST(ProgDialog, JournalButtonSaysTheViewerIsNotThereYet) {
-  TSessionData d;
-  d.mode = pmJournal;
-  TMainFrm dialog(d);
-  dialog.findChild<QPushButton*>("btnJournal")->click();
-  auto* window = dialog.findChild<QDialog*>("journalWindow");
-  ASSERT_TRUE(window);
-  EXPECT_EQ(window->windowTitle(), "Журнал событий");
-  EXPECT_TRUE(window->findChild<QLabel*>("journalText")->text().contains("ещё недоступен"));
+// Pseudo-terminals are never listed; their path typed into the port box reaches the device, a
+// path that is no character device is refused before anything opens, and the typed path is
+// remembered like a chosen port.
+TEST(ProgDialog, TypedDevicePathConnects) {
+  QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+  TEmuDevice device;
+  TEmuController controller(device);
+  TEmuPty pty(device, TEmuOptions{});
+  QString error;
+  ASSERT_TRUE(pty.Open(error)) << error.toStdString();
+  {
+    TSessionData d;
+    d.mode = pmRead;
+    TMainFrm dialog(d);
+    dialog.portLister = [] { return std::vector<TPortCandidate>{}; };
+    dialog.RefreshPorts();
+    auto* ports = dialog.findChild<QComboBox*>("cbPorts");
+    auto* connect = dialog.findChild<QPushButton*>("btnConnect");
+    auto* memo = dialog.findChild<QPlainTextEdit*>("memoInfo");
+    auto* state = dialog.findChild<QLabel*>("lblState");
+    EXPECT_FALSE(connect->isEnabled());
+
+    const QString plain = home.filePath("plain");
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ports->setEditText(plain);
+    ASSERT_TRUE(connect->isEnabled());
+    connect->click();
+    EXPECT_TRUE(memo->toPlainText().contains(plain + " не является последовательным портом")) << memo->toPlainText().toStdString();
+    EXPECT_EQ(state->text(), "Отключено.");
+
+    ports->setEditText(pty.Endpoint());
+    connect->click();
+    EXPECT_TRUE(test::WaitFor([&] { return state->text() == QStringLiteral("Подключено."); }))
+        << memo->toPlainText().toStdString();
+    dialog.findChild<QPushButton*>("btnDisconnect")->click();
+    test::WaitFor([&] { return state->text() == QStringLiteral("Отключено."); });
+  }
+  EXPECT_EQ(TProgSettings::Load().portPath, pty.Endpoint());
+  qputenv("XDG_CONFIG_HOME", oldHome);
 }
 
 }  // namespace
