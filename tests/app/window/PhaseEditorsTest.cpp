@@ -10,6 +10,7 @@
 #include "app/ui/PhaseEditors.h"
 #include "app/ui/PhaseGridPage.h"
 #include "app/ui/TimeLineView.h"
+#include "model/Adaptive.h"
 #include "model/ModelCatalogue.h"
 #include "model/WorkCycleOps.h"
 #include "tests/app/FakeDialogs.h"
@@ -137,6 +138,38 @@ TEST_F(PhaseEditorsTest, DeletingTheLastOwnCallPhaseRemovesTheCall) {
   p.add();
   EXPECT_TRUE(call2.Active());
   EXPECT_EQ(call2.Count(), 3);
+}
+
+TEST_F(PhaseEditorsTest, PhasesBoundToDetectorsStay) {
+  open("ТВП1 и ТВП2 с быстрым переходом.zrx");
+  TPhaseStg& store = project().Phases();
+  struct Case {
+    PageKind page;
+    TPhase* phase;
+  };
+  const Case cases[] = {{pkPhases, store.MainPhases()[1]}, {pkCall1, store.Call1Phases()[1]}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.page));
+    dialogs.shown.clear();
+    PhaseGridPage& p = page(c.page);
+    TPhaseList& list = *c.phase->Owner();
+    const int count = list.Count();
+    TDetector* detector = project().Adaptive().Add(0, TDetectorTarget::Of(c.phase));
+    p.clickCell(0, columnOf(p, c.phase));
+    ASSERT_EQ(p.selectedPhase(), c.phase);
+    p.remove();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Warning);
+    EXPECT_EQ(dialogs.shown[0].text.toStdString(),
+              "Нельзя удалить фазу " + store.PhaseLabel(c.phase->Number(), false) +
+                  ", пока она привязана к датчикам адаптивного управления.");
+    EXPECT_EQ(list.Count(), count);
+    EXPECT_EQ(detector->Target.Phase, c.phase);
+
+    project().Adaptive().Delete(detector);
+    p.remove();
+    EXPECT_EQ(list.Count(), count - 1);
+  }
 }
 
 TEST_F(PhaseEditorsTest, PlusWithoutAControllerIsRefused) {
