@@ -7,6 +7,7 @@
 #include "app/ui/MainActions.h"
 #include "app/ui/PageContainer.h"
 #include "app/ui/PhaseGridPage.h"
+#include "app/ui/ProgramsFrame.h"
 #include "app/ui/TimeLineView.h"
 #include "model/WorkCycleOps.h"
 
@@ -47,13 +48,20 @@ QSplitter* PhaseEditors::install(QStackedWidget* pages, const std::function<Page
       emit selectionChanged();
     });
   }
-  cycles_ = new CycleGridPage(session_);
+  cycles_ = new CycleGridPage(session_, dialogs_);
+  cycles_->setControllerCheck(hasController);
   page(pkCycles)->setEditor(cycles_, cycles_);
   connect(cycles_, &CycleGridPage::selectionChanged, this, &PhaseEditors::selectionChanged);
   connect(cycles_, &CycleGridPage::edited, this, [this] {
     main_->refresh();
     redrawTimeLine();
   });
+
+  programs_ = new TProgramsFrame(session_, dialogs_);
+  programs_->setControllerCheck(hasController);
+  page(pkProgs)->setEditor(programs_, programs_);
+  connect(programs_, &TProgramsFrame::selectionChanged, this, &PhaseEditors::selectionChanged);
+  connect(programs_, &TProgramsFrame::edited, this, &PhaseEditors::redrawTimeLine);
 
   auto* splitter = new QSplitter(Qt::Vertical);
   splitter->setObjectName(QStringLiteral("splTimeLine"));
@@ -114,6 +122,7 @@ void PhaseEditors::pageShown(PageKind page) {
   actions_.actCopyTable->setEnabled(gridOf(page) != nullptr);
   if (PhaseGridPage* p = phases(page)) p->refresh();
   if (page == pkCycles) cycles_->refresh();
+  if (page == pkProgs) programs_->refresh();
   redrawTimeLine();
 }
 
@@ -126,6 +135,12 @@ void PhaseEditors::redrawTimeLine() {
     case pkCycles: {
       const TCycle* c = cycles_->selectedCycleObject();
       steps = c ? CycleSteps(project, c) : MinimalProgramSteps(project);
+      break;
+    }
+    case pkProgs: {
+      const TCycle* c = programs_->selectedCycle();
+      show = c != nullptr;
+      if (show) steps = CycleSteps(project, c);
       break;
     }
     case pkCall1:

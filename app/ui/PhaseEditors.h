@@ -1,5 +1,5 @@
 #pragma once
-// The phase and cycle pages (3, 4, 8, 9, 10) and the time line under the pages, wired to the
+// The phase and cycle pages (3, 4, 8, 9, 10, 17) and the time line under the pages, wired to the
 // session and to the window's actions (expanding steps, copying the table and the diagram).
 
 #include "app/core/PageKind.h"
@@ -18,6 +18,7 @@ class PageContainer;
 class PhaseGridPage;
 class ProjectSession;
 class TimeLineView;
+class TProgramsFrame;
 class UserDialogs;
 struct MainActions;
 
@@ -35,6 +36,7 @@ class PhaseEditors : public QObject {
 
   PhaseGridPage* phases(PageKind page) const;
   CycleGridPage* cycles() const { return cycles_; }
+  TProgramsFrame* programs() const { return programs_; }
   TimeLineView* timeLine() const { return timeLine_; }
   GridView* gridOf(PageKind page) const;
 
@@ -62,6 +64,7 @@ class PhaseEditors : public QObject {
   PhaseGridPage* call1_ = nullptr;
   PhaseGridPage* call2_ = nullptr;
   CycleGridPage* cycles_ = nullptr;
+  TProgramsFrame* programs_ = nullptr;
   TimeLineView* timeLine_ = nullptr;
 };
 

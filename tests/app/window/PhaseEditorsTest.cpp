@@ -2,13 +2,18 @@
 
 #include "app/core/ProcessRunner.h"
 #include "tests/app/TwoPhaseCycle.h"
+#include "app/core/ProjectFiles.h"
 #include "app/core/ProjectSession.h"
 #include "app/ui/CycleGridPage.h"
 #include "app/ui/GridModel.h"
 #include "app/ui/GridView.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/PageContainer.h"
+#include "app/ui/PageEditor.h"
 #include "app/ui/PhaseEditors.h"
 #include "app/ui/PhaseGridPage.h"
+#include "app/ui/ProgramTreeModel.h"
+#include "app/ui/ProgramsFrame.h"
 #include "app/ui/TimeLineView.h"
 #include "model/Adaptive.h"
 #include "model/ModelCatalogue.h"
@@ -21,6 +26,8 @@
 #include <QFile>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace zrx {
@@ -174,13 +181,21 @@ TEST_F(PhaseEditorsTest, PhasesBoundToDetectorsStay) {
 
 TEST_F(PhaseEditorsTest, PlusWithoutAControllerIsRefused) {
   window->actions().actNew->trigger();
-  PhaseGridPage& p = page(pkPhases);
-  const int phases = project().Phases().MainPhases().Count();
-  p.add();
-  ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
-  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Не выбрана модель контроллера!"));
-  EXPECT_EQ(project().Phases().MainPhases().Count(), phases);
+  window->session().switchOption(poCalcTransitions, true, dialogs);
+  window->session().switchOption(poExtendedYearPlan, true, dialogs);
+  const auto counts = [&] {
+    return std::pair{project().Phases().MainPhases().Count(), project().WorkCycles().Count()};
+  };
+  const auto before = counts();
+  for (PageKind kind : {pkPhases, pkCycles, pkProgs}) {
+    SCOPED_TRACE(int(kind));
+    dialogs.shown.clear();
+    window->page(kind)->editor()->add();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Не выбрана модель контроллера!"));
+    EXPECT_EQ(counts(), before);
+  }
 }
 
 TEST_F(PhaseEditorsTest, CycleGridEditsAndPlusMinus) {
@@ -227,6 +242,86 @@ TEST_F(PhaseEditorsTest, CopiedTableHasNoEmptyMargins) {
   EXPECT_EQ(QApplication::clipboard()->image().width(), TimeLineWidth(editors().timeLine()->canvas()->line().Seconds));
 }
 
+TEST_F(PhaseEditorsTest, ProgramsPageEditsTheExtendedCycles) {
+  open("Расширенный годовой план.zrx");
+  window->showPage(pkProgs);
+  TProgramsFrame& frame = *editors().programs();
+  ProgramTreeModel& model = *frame.model();
+  TWorkCycles& cycles = project().WorkCycles();
+  ASSERT_EQ(model.rowCount(), cycles.Count());
+  EXPECT_EQ(frame.focus(), (TProgramRow{0, -1})) << "the first row has the focus";
+  EXPECT_TRUE(frame.tree()->isExpanded(model.index(1, 0)));
+  EXPECT_EQ(model.rowCount(model.index(1, 0)), cycles.CycleByIndex(1)->Count());
+  EXPECT_TRUE(editors().timeLine()->isVisible() || !window->isVisible());
+
+  // The reserve cycle opens no editor; a click on another cycle's offset opens a spin box.
+  const auto editorIn = [&] {
+    QApplication::processEvents();
+    return frame.tree()->viewport()->findChild<QSpinBox*>();
+  };
+  frame.tree()->clicked(model.index(0, pcValue));
+  EXPECT_EQ(editorIn(), nullptr);
+  EXPECT_FALSE(model.flags(model.index(0, 0, model.index(0, 0))) & Qt::ItemIsEditable);
+
+  TProgram* second = cycles.CycleByIndex(1);
+  const QModelIndex offset = model.index(1, pcValue);
+  frame.tree()->setCurrentIndex(offset);
+  frame.tree()->clicked(offset);
+  QSpinBox* spin = editorIn();
+  ASSERT_TRUE(spin);
+  EXPECT_EQ(spin->value(), second->Offset());
+  EXPECT_FALSE(window->session().modified()) << "opening changes nothing";
+  spin->setValue(-255);
+  EXPECT_EQ(second->Offset(), -255) << "applied as it is turned";
+  EXPECT_EQ(model.index(1, pcValue).data().toString(), QStringLiteral("[-255]"));
+  spin->setValue(-256);
+  EXPECT_EQ(second->Offset(), -255) << "-256 is beyond the editor";
+  EXPECT_TRUE(window->session().modified());
+  QTest::keyClick(spin, Qt::Key_Escape);
+  EXPECT_EQ(second->Offset(), -255) << "already applied";
+
+  // The time line draws the focused cycle; a long one is red with a hint.
+  EXPECT_EQ(editors().timeLine()->canvas()->line().Seconds, CycleSteps(project(), second).CycleTime);
+  second->Item(0)->SetDuration(254);
+  frame.refresh();
+  const QModelIndex name = model.index(1, pcName);
+  EXPECT_EQ(name.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_FALSE(name.data(Qt::ToolTipRole).toString().isEmpty());
+
+  // Plus: a new cycle, then a phase in it; Minus takes them away again.
+  const int count = cycles.Count();
+  frame.plusMenu();
+  frame.choosePlus(AddCycleTag);
+  ASSERT_EQ(cycles.Count(), count + 1);
+  EXPECT_EQ(frame.focus(), (TProgramRow{count, -1}));
+  const auto menu = frame.plusMenu();
+  ASSERT_GT(menu.size(), 1u);
+  frame.choosePlus(menu[1].Tag);
+  EXPECT_EQ(cycles.CycleByIndex(count)->Count(), 1);
+  EXPECT_EQ(frame.focus(), (TProgramRow{count, 0}));
+  EXPECT_TRUE(window->actions().actMinus->isEnabled());
+  window->actions().actMinus->trigger();
+  EXPECT_EQ(cycles.CycleByIndex(count)->Count(), 0);
+  window->actions().actMinus->trigger();
+  EXPECT_EQ(cycles.Count(), count);
+  frame.setFocusTo({0, -1});
+  EXPECT_FALSE(window->actions().actMinus->isEnabled()) << "the reserve cycle stays";
+
+  // A new project empties the tree.
+  window->files().newProject(dkZRX);
+  EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(PhaseEditorsTest, ProgramsPageFollowsTheExtendedYearPlanOption) {
+  open("Четыре фазы, стрелки и трамвай.zrx");
+  TProgramsFrame& frame = *editors().programs();
+  EXPECT_EQ(frame.model()->rowCount(), 0) << "ordinary cycles are page 4's";
+  window->session().switchOption(poCalcTransitions, true, dialogs);
+  ASSERT_TRUE(window->session().switchOption(poExtendedYearPlan, true, dialogs));
+  EXPECT_EQ(frame.model()->rowCount(), project().WorkCycles().Count());
+  EXPECT_EQ(frame.model()->index(0, pcName).data().toString().left(14), QStringLiteral("Резервный цикл"));
+}
+
 // Two directions, Ф1 10 s, 6 s of transition, Ф2 10 s: green, blinking, yellow, red by hand.
 TEST(TimeLineCanvas, BarsLieAtSevenPixelsASecond) {
   TProject p;
@@ -263,6 +358,8 @@ TEST_F(PhaseEditorsTest, Screenshots) {
   screenshot(pkSpecPhases, "special_page8.png");
   open("ТВП1 и ТВП2 с быстрым переходом.zrx");
   screenshot(pkCall1, "call1_page9.png");
+  open("Расширенный годовой план.zrx");
+  screenshot(pkProgs, "programs_page17.png");
   EXPECT_TRUE(QFile::exists(QStringLiteral(ZRX_TEST_BIN_DIR "../tests/call1_page9.png")));
 }
 
