@@ -40,6 +40,7 @@ void CycleGridPage::refresh() {
   if (!session_.project().WorkCycles().CycleByIndex(selected_)) selected_ = -1;
   model_->refresh();
   view_->relayout();
+  view_->setSelectedRow(selected_ >= 0 ? TCycleGrid::TitleRows + selected_ : -1);
 }
 
 void CycleGridPage::reset() {

@@ -157,6 +157,7 @@ void MainWindow::buildPages() {
   connect(adaptiveFrame_, &TAdaptiveFrame::refused, this, [this](const QString& text) { dialogs_->warning(text); });
   phaseEditors_ = new PhaseEditors(*session_, *dialogs_, actions_, setup_.settings.certified, this);
   setCentralWidget(phaseEditors_->install(pages_, [this](PageKind k) { return page(k); }));
+  phaseEditors_->setTimeLineHeight(setup_.settings.timeLineHeight);
 }
 
 void MainWindow::buildMainPopup() {
@@ -453,6 +454,7 @@ bool MainWindow::writeSettings() {
   s.width = normal.width();
   s.height = normal.height();
   s.devType = session_->kind();
+  s.timeLineHeight = phaseEditors_->timeLineHeight();
   QDir().mkpath(QFileInfo(setup_.settingsFile).absolutePath());
   QSettings ini(setup_.settingsFile, QSettings::IniFormat);
   const QString error = WriteAppSettings(ini, s);

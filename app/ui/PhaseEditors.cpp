@@ -2,6 +2,7 @@
 
 #include "app/core/ProjectSession.h"
 #include "app/core/UserDialogs.h"
+#include "app/core/WindowPlacement.h"
 #include "app/ui/CycleGridPage.h"
 #include "app/ui/GridView.h"
 #include "app/ui/MainActions.h"
@@ -64,13 +65,17 @@ QSplitter* PhaseEditors::install(QStackedWidget* pages, const std::function<Page
   connect(programs_, &TProgramsFrame::edited, this, &PhaseEditors::redrawTimeLine);
 
   auto* splitter = new QSplitter(Qt::Vertical);
+  splitter_ = splitter;
   splitter->setObjectName(QStringLiteral("splTimeLine"));
   splitter->addWidget(pages);
   timeLine_ = new TimeLineView;
   splitter->addWidget(timeLine_);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
+  splitter->setCollapsible(1, false);
   timeLine_->hide();
+  splitter->installEventFilter(this);
+  connect(splitter, &QSplitter::splitterMoved, this, [this] { timeLineHeight_ = splitter_->sizes().value(1); });
 
   connect(actions_.actShowDetails, &QAction::triggered, this, [this] { setExpanded(!expanded_); });
   connect(actions_.actCopyTable, &QAction::triggered, this, &PhaseEditors::copyTable);
@@ -154,7 +159,36 @@ void PhaseEditors::redrawTimeLine() {
   }
   if (show) timeLine_->showSteps(project, steps);
   timeLine_->setVisible(show);
+  if (!show) placed_ = false;
+  placeTimeLine();
   actions_.actTimeLineCopy->setEnabled(show);
+}
+
+void PhaseEditors::placeTimeLine() {
+  if (placed_ || !timeLine_->isVisibleTo(splitter_) || splitter_->height() <= 0 || !splitter_->isVisible()) return;
+  // As the settings or the user left it, else as tall as the diagram.
+  const int window = splitter_->window()->height();
+  const int height = timeLineHeight_ ? ClampTimeLineHeight(*timeLineHeight_, window) : timeLine_->sizeHint().height();
+  const int total = splitter_->sizes().value(0) + splitter_->sizes().value(1);
+  splitter_->setSizes({std::max(0, total - height), height});
+  placed_ = true;
+}
+
+bool PhaseEditors::eventFilter(QObject* watched, QEvent* event) {
+  // The window may first show with the time line already on.
+  if (watched == splitter_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) placeTimeLine();
+  return QObject::eventFilter(watched, event);
+}
+
+void PhaseEditors::setTimeLineHeight(std::optional<int> height) {
+  timeLineHeight_ = height;
+  placed_ = false;
+  redrawTimeLine();
+}
+
+std::optional<int> PhaseEditors::timeLineHeight() const {
+  if (timeLine_->isVisible() && placed_) return timeLine_->height();
+  return timeLineHeight_;
 }
 
 // The table as drawn at its content size: nothing of the empty page around it.

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QSplitter;
 class QStackedWidget;
@@ -40,6 +41,11 @@ class PhaseEditors : public QObject {
   TimeLineView* timeLine() const { return timeLine_; }
   GridView* gridOf(PageKind page) const;
 
+  // The height of the time line under the pages: the one the settings keep is applied when the
+  // diagram first shows; the current one (or the last seen) is what they keep next.
+  void setTimeLineHeight(std::optional<int> height);
+  std::optional<int> timeLineHeight() const;
+
   void copyTable();
   void copyTimeLine();
   // Draws the program of the shown page (or hides the diagram on other pages).
@@ -52,6 +58,8 @@ class PhaseEditors : public QObject {
  private:
   void setExpanded(bool on);
   void projectReset();
+  void placeTimeLine();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   ProjectSession& session_;
   UserDialogs& dialogs_;
@@ -66,6 +74,9 @@ class PhaseEditors : public QObject {
   CycleGridPage* cycles_ = nullptr;
   TProgramsFrame* programs_ = nullptr;
   TimeLineView* timeLine_ = nullptr;
+  QSplitter* splitter_ = nullptr;
+  std::optional<int> timeLineHeight_;
+  bool placed_ = false;  // the time line has had its height since it was last hidden
 };
 
 }  // namespace zrx

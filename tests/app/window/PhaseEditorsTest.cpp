@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFile>
 #include <QSpinBox>
@@ -207,6 +208,12 @@ TEST_F(PhaseEditorsTest, CycleGridEditsAndPlusMinus) {
   ASSERT_EQ(project().WorkCycles().Count(), cycles + 1);
   EXPECT_EQ(c.selectedCycle(), cycles);
   EXPECT_TRUE(window->actions().actMinus->isEnabled()) << "no day plan uses the new cycle";
+  // The selected row is framed.
+  EXPECT_EQ(c.view()->selectedRow(), 5 + cycles);
+  const QImage table = c.view()->renderTable();
+  const int x = kGridTitleWidth + kGridColumnWidth / 2;
+  EXPECT_EQ(table.pixelColor(x, (5 + cycles) * kGridRowHeight + 1), QColor(0x00, 0x55, 0xDD));
+  EXPECT_NE(table.pixelColor(x, (4 + cycles) * kGridRowHeight + 1), QColor(0x00, 0x55, 0xDD));
 
   const int row = 5 + cycles;
   c.clickCell(row, 1);
@@ -239,7 +246,8 @@ TEST_F(PhaseEditorsTest, CopiedTableHasNoEmptyMargins) {
   EXPECT_NE(image.pixelColor(image.width() - 5, image.height() - 5), QColor(Qt::white));
 
   window->actions().actTimeLineCopy->trigger();
-  EXPECT_EQ(QApplication::clipboard()->image().width(), TimeLineWidth(editors().timeLine()->canvas()->line().Seconds));
+  const TimeLineCanvas* canvas = editors().timeLine()->canvas();
+  EXPECT_EQ(QApplication::clipboard()->image().width(), TimeLineWidth(canvas->line().Seconds, canvas->titleWidth()));
 }
 
 TEST_F(PhaseEditorsTest, ProgramsPageEditsTheExtendedCycles) {
@@ -341,6 +349,26 @@ TEST(TimeLineCanvas, BarsLieAtSevenPixelsASecond) {
     EXPECT_EQ(image.pixelColor(x, y), c.colour) << "row " << c.row << " second " << c.second;
   }
   EXPECT_EQ(image.pixelColor(46 + 7 * 10, 42 + 2), QColor(Qt::black)) << "the border where Ф1 ends";
+}
+
+TEST(TimeLineCanvas, LongDirectionNamesWidenTheTitleColumn) {
+  TProject p;
+  test::BuildTwoPhaseCycle(p);
+  const QString name = QStringLiteral("Главная улица, прямо и направо");
+  p.TrendByIndex(0)->SetName(name.toStdString());
+  TimeLineView view;
+  view.showSteps(p, MinimalProgramSteps(p));
+  const TimeLineCanvas& canvas = *view.canvas();
+  QFont font(QStringLiteral("Verdana"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  EXPECT_GE(canvas.titleWidth(), QFontMetrics(font).horizontalAdvance(QString::fromStdString(p.TrendName(*p.TrendByIndex(0)))));
+  const QImage image = canvas.render();
+  ASSERT_EQ(image.width(), TimeLineWidth(32, canvas.titleWidth()));
+  // The bars move right with the column; where they would have begun the title is.
+  const int y = 42 + 9;
+  EXPECT_EQ(image.pixelColor(TimeLineX(0, canvas.titleWidth()) + 3, y), QColor(0x00, 0xB3, 0x59));
+  EXPECT_NE(image.pixelColor(46 + 3, y + 18), QColor(0xF5, 0x68, 0x54)) << "no bar inside the title column";
 }
 
 TEST_F(PhaseEditorsTest, Screenshots) {
