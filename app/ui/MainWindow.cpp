@@ -158,6 +158,10 @@ void MainWindow::buildPages() {
   phaseEditors_ = new PhaseEditors(*session_, *dialogs_, actions_, setup_.settings.certified, this);
   setCentralWidget(phaseEditors_->install(pages_, [this](PageKind k) { return page(k); }));
   phaseEditors_->setTimeLineHeight(setup_.settings.timeLineHeight);
+  for (PlanPage* plans : planPages_) {
+    const PageKind kinds[] = {pkDayPlans, pkWeekPlans, pkYearPlan};
+    phaseEditors_->addTree(kinds[static_cast<int>(plans->model()->kind())], plans->tree());
+  }
 }
 
 void MainWindow::buildMainPopup() {

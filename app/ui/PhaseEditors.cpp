@@ -10,6 +10,7 @@
 #include "app/ui/PhaseGridPage.h"
 #include "app/ui/ProgramsFrame.h"
 #include "app/ui/TimeLineView.h"
+#include "app/ui/TreeRender.h"
 #include "model/WorkCycleOps.h"
 
 #include <QAction>
@@ -61,6 +62,7 @@ QSplitter* PhaseEditors::install(QStackedWidget* pages, const std::function<Page
   programs_ = new TProgramsFrame(session_, dialogs_);
   programs_->setControllerCheck(hasController);
   page(pkProgs)->setEditor(programs_, programs_);
+  addTree(pkProgs, programs_->tree());
   connect(programs_, &TProgramsFrame::selectionChanged, this, &PhaseEditors::selectionChanged);
   connect(programs_, &TProgramsFrame::edited, this, &PhaseEditors::redrawTimeLine);
 
@@ -124,7 +126,7 @@ void PhaseEditors::pageShown(PageKind page) {
   shown_ = page;
   const bool phaseGrid = page == pkPhases || page == pkCall1 || page == pkCall2;
   actions_.actShowDetails->setEnabled(phaseGrid);
-  actions_.actCopyTable->setEnabled(gridOf(page) != nullptr);
+  actions_.actCopyTable->setEnabled(gridOf(page) != nullptr || trees_.count(page) > 0);
   if (PhaseGridPage* p = phases(page)) p->refresh();
   if (page == pkCycles) cycles_->refresh();
   if (page == pkProgs) programs_->refresh();
@@ -194,6 +196,7 @@ std::optional<int> PhaseEditors::timeLineHeight() const {
 // The table as drawn at its content size: nothing of the empty page around it.
 void PhaseEditors::copyTable() {
   if (GridView* v = gridOf(shown_)) QApplication::clipboard()->setImage(v->renderTable());
+  if (auto t = trees_.find(shown_); t != trees_.end()) QApplication::clipboard()->setImage(RenderWholeTree(t->second));
 }
 
 void PhaseEditors::copyTimeLine() {

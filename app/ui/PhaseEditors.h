@@ -6,10 +6,12 @@
 
 #include <QObject>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QSplitter;
 class QStackedWidget;
+class QTreeView;
 
 namespace zrx {
 
@@ -40,6 +42,8 @@ class PhaseEditors : public QObject {
   TProgramsFrame* programs() const { return programs_; }
   TimeLineView* timeLine() const { return timeLine_; }
   GridView* gridOf(PageKind page) const;
+  // Pages whose table is a tree (the plan pages): copy table draws it.
+  void addTree(PageKind page, QTreeView* tree) { trees_[page] = tree; }
 
   // The height of the time line under the pages: the one the settings keep is applied when the
   // diagram first shows; the current one (or the last seen) is what they keep next.
@@ -75,6 +79,7 @@ class PhaseEditors : public QObject {
   TProgramsFrame* programs_ = nullptr;
   TimeLineView* timeLine_ = nullptr;
   QSplitter* splitter_ = nullptr;
+  std::map<PageKind, QTreeView*> trees_;
   std::optional<int> timeLineHeight_;
   bool placed_ = false;  // the time line has had its height since it was last hidden
 };

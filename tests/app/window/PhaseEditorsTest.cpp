@@ -17,6 +17,7 @@
 #include "app/ui/TimeLineView.h"
 #include "model/Adaptive.h"
 #include "model/ModelCatalogue.h"
+#include "model/Plans.h"
 #include "model/WorkCycleOps.h"
 #include "tests/app/FakeDialogs.h"
 
@@ -28,6 +29,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QHeaderView>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -248,6 +250,13 @@ TEST_F(PhaseEditorsTest, CopiedTableHasNoEmptyMargins) {
   window->actions().actTimeLineCopy->trigger();
   const TimeLineCanvas* canvas = editors().timeLine()->canvas();
   EXPECT_EQ(QApplication::clipboard()->image().width(), TimeLineWidth(canvas->line().Seconds, canvas->titleWidth()));
+
+  // The plan pages' trees are copied whole too.
+  window->showPage(pkDayPlans);
+  EXPECT_TRUE(window->actions().actCopyTable->isEnabled());
+  QApplication::clipboard()->clear();
+  window->actions().actCopyTable->trigger();
+  EXPECT_GT(QApplication::clipboard()->image().height(), kGridRowHeight * project().Plans().DayPlans().Count());
 }
 
 TEST_F(PhaseEditorsTest, ProgramsPageEditsTheExtendedCycles) {
@@ -314,6 +323,26 @@ TEST_F(PhaseEditorsTest, ProgramsPageEditsTheExtendedCycles) {
   EXPECT_EQ(cycles.Count(), count);
   frame.setFocusTo({0, -1});
   EXPECT_FALSE(window->actions().actMinus->isEnabled()) << "the reserve cycle stays";
+
+  // Copy table draws the whole tree, the focused row not highlighted, and keeps the focus.
+  window->show();
+  window->resize(600, 500);
+  frame.setFocusTo({1, 0});
+  QApplication::processEvents();
+  window->actions().actCopyTable->trigger();
+  const QImage copy = QApplication::clipboard()->image();
+  ASSERT_FALSE(copy.isNull());
+  copy.save(QStringLiteral(ZRX_TEST_BIN_DIR "../tests/programs_page17_copy.png"));
+  QTreeView* tree = frame.tree();
+  int rows = 0;
+  for (QModelIndex i = model.index(0, 0); i.isValid(); i = tree->indexBelow(i)) ++rows;
+  EXPECT_GE(copy.height(), rows * tree->visualRect(model.index(0, 0)).height()) << "no row scrolled away";
+  EXPECT_GE(copy.width(), tree->header()->length());
+  const QRect focused = tree->visualRect(model.indexOf({1, 0}, pcName));
+  const QColor highlight = tree->palette().color(QPalette::Highlight);
+  EXPECT_NE(copy.pixelColor(focused.center() + QPoint(tree->frameWidth(), tree->header()->height() + tree->frameWidth())),
+            highlight);
+  EXPECT_EQ(frame.focus(), (TProgramRow{1, 0}));
 
   // A new project empties the tree.
   window->files().newProject(dkZRX);
