@@ -32,6 +32,8 @@ struct TGridCell {
   bool Mono = false;    // fixed-pitch digits
   bool Anchor = false;  // a cycle some day plan uses
   int Span = 1;         // columns the text runs across
+  bool Highlight = false;  // text in the palette's highlight colour
+  std::string Hint;        // shown when the mouse rests on the cell
 
   bool operator==(const TGridCell&) const = default;
 };

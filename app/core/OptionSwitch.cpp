@@ -13,6 +13,7 @@ struct SwitchPlan {
   bool deleteSpecialPhases = false;
   bool makeTimesAbsolute = false;
   bool deleteCallPhases = false;
+  bool clearDetectors = false;
   bool toExtended = false;
   bool toOrdinary = false;
   uint16_t set = 0;
@@ -36,6 +37,16 @@ bool PlanLeaveExtended(const TProject& p, UserDialogs& dialogs, SwitchPlan& plan
   if (!AllCyclesMatchMainPhases(p) && !dialogs.askYesNo(QString::fromUtf8(kLeaveExtendedYearPlanQuestion)))
     return false;
   plan.toOrdinary = true;
+  return true;
+}
+
+// Detectors mean nothing without adaptive control; they go only with the user's consent.
+bool PlanDropDetectors(const TProject& p, UserDialogs& dialogs, SwitchPlan& plan) {
+  if (p.Adaptive().Count() > 0) {
+    if (!dialogs.askYesNo(QString::fromUtf8(kDeleteDetectorsQuestion))) return false;
+    plan.clearDetectors = true;
+  }
+  plan.clear |= poAdaptive;
   return true;
 }
 
@@ -76,6 +87,7 @@ void Apply(TProject& p, const SwitchPlan& plan) {
   if (plan.toOrdinary) ToOrdinaryForm(p);
   if (plan.makeTimesAbsolute) p.Plans().MakeAllAbsolute();
   if (plan.toExtended) ToExtendedForm(p);
+  if (plan.clearDetectors) p.Adaptive().Clear();
   p.SetProjectOptions(static_cast<uint16_t>((p.ProjectOptions() | plan.set) & ~plan.clear));
 }
 
@@ -111,6 +123,9 @@ bool SwitchOption(TProject& p, TDeviceKind kind, TProjectOption option, bool on,
         break;
       case poExtendedYearPlan:
         if (!PlanLeaveExtended(p, dialogs, plan)) return false;
+        break;
+      case poAdaptive:
+        if (!PlanDropDetectors(p, dialogs, plan)) return false;
         break;
       default:
         plan.clear |= option;

@@ -15,6 +15,7 @@ class TProject;
 class UserDialogs;
 
 inline constexpr char kDeleteSpecialPhasesQuestion[] = "В проекте имеются спецфазы. Удалить их?";
+inline constexpr char kDeleteDetectorsQuestion[] = "В проекте имеются детекторы адаптивного управления. Удалить их?";
 inline constexpr char kRelativeTimesQuestion[] =
     "У %1 элементов суточных планов указано относительное время, \n"
     "которое не поддерживается в расширенном годовом плане.\n"

@@ -62,9 +62,12 @@ TPhaseGrid::TPhaseGrid(const TProject& project, TGridKind kind, bool expanded, b
     const int steps = p->StepCount(expanded_);
     for (int k = 1; k <= steps; ++k) columns_.push_back({p, k});
   }
+  const int trends = project_.TrendCount();
+  trends_.reserve(size_t(trends));
+  for (int i = 0; i < trends; ++i) trends_.push_back(project_.TrendByIndex(i));
 }
 
-int TPhaseGrid::RowCount() const { return FirstTrendRow() + project_.TrendCount(); }
+int TPhaseGrid::RowCount() const { return FirstTrendRow() + int(trends_.size()); }
 
 const TGridColumn* TPhaseGrid::ColumnAt(int column) const {
   if (column < 1 || column > int(columns_.size())) return nullptr;
@@ -79,8 +82,8 @@ int TPhaseGrid::ColumnOf(const TPhase* phase) const {
 
 const TTrend* TPhaseGrid::TrendAt(int row) const {
   const int index = row - FirstTrendRow();
-  if (index < 0 || index >= project_.TrendCount()) return nullptr;
-  return project_.TrendByIndex(index);
+  if (index < 0 || index >= int(trends_.size())) return nullptr;
+  return trends_[size_t(index)];
 }
 
 int TPhaseGrid::ColumnWidth(int column) const {

@@ -78,6 +78,8 @@ class TPhaseGrid {
   bool expanded_;
   bool certified_;
   std::vector<TGridColumn> columns_;
+  // The listed directions, looked up once: the project finds one by walking its groups.
+  std::vector<const TTrend*> trends_;
 };
 
 // The grid as lines of text (titles first, cells padded to a common width), states as

@@ -31,10 +31,10 @@ std::string PhaseAddRefusal(const TProject& project, bool hasController) {
   return {};
 }
 
-std::string PhaseDeleteRefusal(const TProject& project, const TPhase& phase, const TDetectorBinding& onDetectors) {
+std::string PhaseDeleteRefusal(const TProject& project, const TPhase& phase) {
   const std::string caption = project.Phases().PhaseLabel(phase.Number(), false);
   if (!PhaseOnlyInReserve(project, &phase)) return StrFormat(std::string(PhaseInCycleText).c_str(), caption.c_str());
-  if (onDetectors && onDetectors(phase))
+  if (!project.Adaptive().PhaseMayBeDeleted(&phase))
     return StrFormat(std::string(PhaseOnDetectorsText).c_str(), caption.c_str());
   return {};
 }

@@ -50,10 +50,9 @@ TSpinRange TminRange(const TProject& project, const TPhase& phase, TGridKind kin
 // Plus on a phase grid: empty when allowed, else the message. `hasController` is false for a
 // controller project without a controller.
 std::string PhaseAddRefusal(const TProject& project, bool hasController);
-// Minus on a phase grid: empty when allowed. `onDetectors` tells whether adaptive-control
-// detectors are bound to a phase (none: no detectors).
-using TDetectorBinding = std::function<bool(const TPhase&)>;
-std::string PhaseDeleteRefusal(const TProject& project, const TPhase& phase, const TDetectorBinding& onDetectors);
+// Minus on a phase grid: empty when allowed. A phase some work cycle runs, or one that
+// adaptive-control detectors are aimed at, stays.
+std::string PhaseDeleteRefusal(const TProject& project, const TPhase& phase);
 
 // Cycles: how many a project may hold, and whether one may go (a day plan uses it, or it is
 // the reserve cycle of the extended form).

@@ -50,9 +50,10 @@ TTimeLine BuildTimeLine(const TCycleSteps& steps, int trendCount) {
   return line;
 }
 
-int TimeLineWidth(int seconds) { return seconds * kTimeScale + kTimeTitleWidth + 20; }
+int TimeTitleWidth(int widestName) { return std::max(kTimeTitleWidth, widestName + 6); }
+int TimeLineWidth(int seconds, int titleWidth) { return seconds * kTimeScale + titleWidth + 20; }
 int TimeLineHeight(int trends) { return trends * kTimeRowHeight + 32 + 20; }
-int TimeLineX(int second) { return kTimeAxisX + second * kTimeScale; }
+int TimeLineX(int second, int titleWidth) { return kTimeLeft + titleWidth + second * kTimeScale; }
 
 TCycleSteps MinimalProgramSteps(const TProject& project) {
   const auto entries = MainPhasesCycle(project.Phases(), -1);

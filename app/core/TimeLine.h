@@ -42,10 +42,13 @@ struct TTimeLine {
 
 TTimeLine BuildTimeLine(const TCycleSteps& steps, int trendCount);
 
+// The title column: 36 pixels, or as wide as the widest direction name needs (with a margin),
+// so that long names are not cut off.
+int TimeTitleWidth(int widestName);
 // Picture size for a diagram of that many seconds and directions.
-int TimeLineWidth(int seconds);
+int TimeLineWidth(int seconds, int titleWidth = kTimeTitleWidth);
 int TimeLineHeight(int trends);
-int TimeLineX(int second);
+int TimeLineX(int second, int titleWidth = kTimeTitleWidth);
 
 // The programs the pages draw: the minimal cycle of the working phases, an ordinary or
 // extended work cycle, a call sequence at its minimal times.

@@ -116,7 +116,7 @@ TAdaptiveFrame::TAdaptiveFrame(ProjectSession& session, QWidget* parent) : QWidg
   model_ = new QStandardItemModel(this);
   model_->setHorizontalHeaderLabels({QStringLiteral("Фаза"), QStringLiteral("Датчик"), QStringLiteral("Вес. коэфф."),
                                      QStringLiteral("Т экипаж"), QStringLiteral("Комментарий")});
-  tree_ = new QTreeView(this);
+  tree_ = new DetectorTree(this);
   tree_->setObjectName(QStringLiteral("vtDetectors"));
   tree_->setModel(model_);
   tree_->setItemDelegate(new DetectorDelegate(*this));
@@ -162,6 +162,7 @@ TAdaptiveFrame::TAdaptiveFrame(ProjectSession& session, QWidget* parent) : QWidg
   connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     if (index.column() == colPhase && index.data(DetectorRole).toInt() >= 0) phaseCellClicked(index);
   });
+  connect(tree_, &DetectorTree::detectorDropped, this, &TAdaptiveFrame::dropDetector);
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { emit selectionChanged(); });
   // Either Ctrl key with 1 or 2.
   for (int a : {0, 1}) {
@@ -317,6 +318,20 @@ void TAdaptiveFrame::moveGroup(const TDetectorTarget& from, const TDetectorTarge
     return;
   }
   edited(nullptr);
+}
+
+void TAdaptiveFrame::dropDetector(int index, const QModelIndex& onto) {
+  const int ontoIndex = onto.data(DetectorRole).toInt();
+  if (index < 0 || index >= adaptive().Count() || ontoIndex < 0 || ontoIndex >= adaptive().Count()) return;
+  TDetector* detector = adaptive().Detector(index);
+  const TDetectorTarget target = adaptive().Detector(ontoIndex)->Target;
+  if (detector->Target == target) return;
+  if (!adaptive().Drop(detector, target)) {
+    emit refused(QString::fromUtf8(AdaptiveLimitText));
+    return;
+  }
+  // The tree is refilled once the view has finished the drop.
+  QMetaObject::invokeMethod(this, [this, detector] { edited(detector); }, Qt::QueuedConnection);
 }
 
 void TAdaptiveFrame::moveAllTo(int algorithm) {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "app/ui/DetectorTree.h"
 #include "app/ui/PageEditor.h"
 #include "model/Adaptive.h"
 
@@ -13,7 +14,6 @@ class QLabel;
 class QListWidget;
 class QSpinBox;
 class QStandardItemModel;
-class QTreeView;
 class QModelIndex;
 
 namespace zrx {
@@ -27,14 +27,14 @@ class TAdaptiveFrame : public QWidget, public PageEditor {
   // Tree columns.
   enum Column { colPhase, colNumber, colWeight, colCrewTime, colComment, colCount };
   // Item data: the detector's index in the list (detector rows) or −1 (group rows).
-  static constexpr int DetectorRole = Qt::UserRole + 1;
+  static constexpr int DetectorRole = DetectorTree::DetectorRole;
 
   explicit TAdaptiveFrame(ProjectSession& session, QWidget* parent = nullptr);
 
   int algorithm() const { return algorithm_; }
   void setAlgorithm(int algorithm);
   QListWidget* algorithms() const { return algorithms_; }
-  QTreeView* tree() const { return tree_; }
+  DetectorTree* tree() const { return tree_; }
   QSpinBox* parameter() const { return parameter_; }
   // Reads everything again; the detector (or group) given keeps the focus.
   void rebuild(const TDetector* focus = nullptr);
@@ -56,6 +56,9 @@ class TAdaptiveFrame : public QWidget, public PageEditor {
   std::vector<TTargetChoice> groupChoices() const;
   void chooseTarget(TDetector* detector, const TDetectorTarget& target);
   void moveGroup(const TDetectorTarget& from, const TDetectorTarget& to);
+  // A detector dragged onto a row takes that row's target; a row without a detector (a
+  // group row) takes no drop.
+  void dropDetector(int detector, const QModelIndex& onto);
   // Ctrl+1 / Ctrl+2.
   void moveAllTo(int algorithm);
 
@@ -84,7 +87,7 @@ class TAdaptiveFrame : public QWidget, public PageEditor {
   int algorithm_ = 0;
   bool filling_ = false;
   QListWidget* algorithms_;
-  QTreeView* tree_;
+  DetectorTree* tree_;
   QStandardItemModel* model_;
   QLabel* parameterLabel_;
   QSpinBox* parameter_;

@@ -2,6 +2,7 @@
 
 #include "app/core/CycleGrid.h"
 #include "app/core/ProjectSession.h"
+#include "app/core/UserDialogs.h"
 #include "app/ui/GridModel.h"
 #include "app/ui/GridView.h"
 #include "model/WorkCycleOps.h"
@@ -15,7 +16,8 @@ namespace {
 constexpr int kCycleNameLength = 41;
 }  // namespace
 
-CycleGridPage::CycleGridPage(ProjectSession& session, QWidget* parent) : QWidget(parent), session_(session) {
+CycleGridPage::CycleGridPage(ProjectSession& session, UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), session_(session), dialogs_(dialogs) {
   model_ = new GridModel(
       [this] {
         auto grid = std::make_shared<TCycleGrid>(session_.project(), selected_);
@@ -38,6 +40,7 @@ void CycleGridPage::refresh() {
   if (!session_.project().WorkCycles().CycleByIndex(selected_)) selected_ = -1;
   model_->refresh();
   view_->relayout();
+  view_->setSelectedRow(selected_ >= 0 ? TCycleGrid::TitleRows + selected_ : -1);
 }
 
 void CycleGridPage::reset() {
@@ -101,6 +104,10 @@ bool CycleGridPage::canRemove() const {
 }
 
 void CycleGridPage::add() {
+  if (hasController_ && !hasController_()) {
+    dialogs_.error(QString::fromUtf8(NoControllerText.data(), qsizetype(NoControllerText.size())));
+    return;
+  }
   if (!canAdd()) return;
   view_->closeEditor();
   NewCycle(session_.project());

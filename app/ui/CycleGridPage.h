@@ -5,6 +5,7 @@
 #include "app/ui/PageEditor.h"
 
 #include <QWidget>
+#include <functional>
 
 namespace zrx {
 
@@ -12,12 +13,15 @@ class GridModel;
 class GridView;
 class ProjectSession;
 class TCycle;
+class UserDialogs;
 
 class CycleGridPage : public QWidget, public PageEditor {
   Q_OBJECT
 
  public:
-  CycleGridPage(ProjectSession& session, QWidget* parent = nullptr);
+  CycleGridPage(ProjectSession& session, UserDialogs& dialogs, QWidget* parent = nullptr);
+  // Ask before Plus: a controller project without a controller refuses it.
+  void setControllerCheck(std::function<bool()> hasController) { hasController_ = std::move(hasController); }
 
   GridView* view() const { return view_; }
   // The selected work cycle, -1 for none.
@@ -42,6 +46,8 @@ class CycleGridPage : public QWidget, public PageEditor {
   void changed();
 
   ProjectSession& session_;
+  UserDialogs& dialogs_;
+  std::function<bool()> hasController_;
   int selected_ = -1;
   GridModel* model_;
   GridView* view_;

@@ -18,7 +18,7 @@ int GridModel::columnWidth(int column) const { return source_.width ? source_.wi
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !source_.cell) return {};
-  const TGridCell c = source_.cell(index.row(), index.column());
+  const TGridCell& c = cellAt(index.row(), index.column());
   switch (role) {
     case Qt::DisplayRole: return c.Glyph >= 0 ? QVariant() : QVariant(QString::fromStdString(c.Text));
     case Qt::BackgroundRole: return RgbColour(c.Background);
@@ -36,7 +36,17 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
+const TGridCell& GridModel::cellAt(int row, int column) const {
+  if (row != cachedRow_ || column != cachedColumn_) {
+    cached_ = source_.cell(row, column);
+    cachedRow_ = row;
+    cachedColumn_ = column;
+  }
+  return cached_;
+}
+
 void GridModel::refresh() {
+  cachedRow_ = cachedColumn_ = -1;
   GridSource next = build_();
   if (next.rows != source_.rows || next.columns != source_.columns) {
     beginResetModel();

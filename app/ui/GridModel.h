@@ -35,8 +35,13 @@ class GridModel : public QAbstractTableModel {
   void refresh();
 
  private:
+  const TGridCell& cellAt(int row, int column) const;
+
   std::function<GridSource()> build_;
   GridSource source_;
+  // The painter asks for several roles of one cell in a row: the rules answer once.
+  mutable int cachedRow_ = -1, cachedColumn_ = -1;
+  mutable TGridCell cached_;
 };
 
 QColor RgbColour(uint32_t rgb);

@@ -14,6 +14,9 @@ namespace zrx {
 
 namespace {
 
+// The frame of the selected column (and of the cycle grid's selected row).
+const QColor kSelectionColour(0x00, 0x55, 0xDD);
+
 class GridDelegate : public QStyledItemDelegate {
  public:
   explicit GridDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
@@ -33,9 +36,19 @@ class GridDelegate : public QStyledItemDelegate {
       p->restore();
     }
     if (index.data(GridModel::AnchorRole).toBool()) PaintAnchor(*p, option.rect);
+    if (index.row() == view_->selectedRow()) {
+      p->save();
+      p->setPen(QPen(kSelectionColour, 2));
+      const QRect r = option.rect.adjusted(0, 1, 0, -1);
+      p->drawLine(r.topLeft(), r.topRight());
+      p->drawLine(r.bottomLeft(), r.bottomRight());
+      if (index.column() == 0) p->drawLine(r.topLeft() + QPoint(1, 0), r.bottomLeft() + QPoint(1, 0));
+      if (index.column() == index.model()->columnCount() - 1) p->drawLine(r.topRight(), r.bottomRight());
+      p->restore();
+    }
     if (index.column() == view_->selectedColumn() && index.column() > 0) {
       p->save();
-      p->setPen(QPen(QColor(0x00, 0x55, 0xDD), 2));
+      p->setPen(QPen(kSelectionColour, 2));
       const QRect r = option.rect.adjusted(1, 0, -1, 0);
       p->drawLine(r.topLeft(), r.bottomLeft());
       p->drawLine(r.topRight(), r.bottomRight());
@@ -92,6 +105,11 @@ void GridView::relayout() {
 
 void GridView::setSelectedColumn(int column) {
   selectedColumn_ = column;
+  viewport()->update();
+}
+
+void GridView::setSelectedRow(int row) {
+  selectedRow_ = row;
   viewport()->update();
 }
 

@@ -166,6 +166,11 @@ void MainWindow::buildPages() {
   connect(adaptiveFrame_, &TAdaptiveFrame::refused, this, [this](const QString& text) { dialogs_->warning(text); });
   phaseEditors_ = new PhaseEditors(*session_, *dialogs_, actions_, setup_.settings.certified, this);
   setCentralWidget(phaseEditors_->install(pages_, [this](PageKind k) { return page(k); }));
+  phaseEditors_->setTimeLineHeight(setup_.settings.timeLineHeight);
+  for (PlanPage* plans : planPages_) {
+    const PageKind kinds[] = {pkDayPlans, pkWeekPlans, pkYearPlan};
+    phaseEditors_->addTree(kinds[static_cast<int>(plans->model()->kind())], plans->tree());
+  }
 }
 
 void MainWindow::buildMainPopup() {
@@ -472,6 +477,7 @@ bool MainWindow::writeSettings() {
   s.width = normal.width();
   s.height = normal.height();
   s.devType = session_->kind();
+  s.timeLineHeight = phaseEditors_->timeLineHeight();
   QDir().mkpath(QFileInfo(setup_.settingsFile).absolutePath());
   QSettings ini(setup_.settingsFile, QSettings::IniFormat);
   const QString error = WriteAppSettings(ini, s);

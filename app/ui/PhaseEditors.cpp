@@ -2,12 +2,15 @@
 
 #include "app/core/ProjectSession.h"
 #include "app/core/UserDialogs.h"
+#include "app/core/WindowPlacement.h"
 #include "app/ui/CycleGridPage.h"
 #include "app/ui/GridView.h"
 #include "app/ui/MainActions.h"
 #include "app/ui/PageContainer.h"
 #include "app/ui/PhaseGridPage.h"
+#include "app/ui/ProgramsFrame.h"
 #include "app/ui/TimeLineView.h"
+#include "app/ui/TreeRender.h"
 #include "model/WorkCycleOps.h"
 
 #include <QAction>
@@ -47,7 +50,8 @@ QSplitter* PhaseEditors::install(QStackedWidget* pages, const std::function<Page
       emit selectionChanged();
     });
   }
-  cycles_ = new CycleGridPage(session_);
+  cycles_ = new CycleGridPage(session_, dialogs_);
+  cycles_->setControllerCheck(hasController);
   page(pkCycles)->setEditor(cycles_, cycles_);
   connect(cycles_, &CycleGridPage::selectionChanged, this, &PhaseEditors::selectionChanged);
   connect(cycles_, &CycleGridPage::edited, this, [this] {
@@ -55,14 +59,25 @@ QSplitter* PhaseEditors::install(QStackedWidget* pages, const std::function<Page
     redrawTimeLine();
   });
 
+  programs_ = new TProgramsFrame(session_, dialogs_);
+  programs_->setControllerCheck(hasController);
+  page(pkProgs)->setEditor(programs_, programs_);
+  addTree(pkProgs, programs_->tree());
+  connect(programs_, &TProgramsFrame::selectionChanged, this, &PhaseEditors::selectionChanged);
+  connect(programs_, &TProgramsFrame::edited, this, &PhaseEditors::redrawTimeLine);
+
   auto* splitter = new QSplitter(Qt::Vertical);
+  splitter_ = splitter;
   splitter->setObjectName(QStringLiteral("splTimeLine"));
   splitter->addWidget(pages);
   timeLine_ = new TimeLineView;
   splitter->addWidget(timeLine_);
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 0);
+  splitter->setCollapsible(1, false);
   timeLine_->hide();
+  splitter->installEventFilter(this);
+  connect(splitter, &QSplitter::splitterMoved, this, [this] { timeLineHeight_ = splitter_->sizes().value(1); });
 
   connect(actions_.actShowDetails, &QAction::triggered, this, [this] { setExpanded(!expanded_); });
   connect(actions_.actCopyTable, &QAction::triggered, this, &PhaseEditors::copyTable);
@@ -111,9 +126,10 @@ void PhaseEditors::pageShown(PageKind page) {
   shown_ = page;
   const bool phaseGrid = page == pkPhases || page == pkCall1 || page == pkCall2;
   actions_.actShowDetails->setEnabled(phaseGrid);
-  actions_.actCopyTable->setEnabled(gridOf(page) != nullptr);
+  actions_.actCopyTable->setEnabled(gridOf(page) != nullptr || trees_.count(page) > 0);
   if (PhaseGridPage* p = phases(page)) p->refresh();
   if (page == pkCycles) cycles_->refresh();
+  if (page == pkProgs) programs_->refresh();
   redrawTimeLine();
 }
 
@@ -128,6 +144,12 @@ void PhaseEditors::redrawTimeLine() {
       steps = c ? CycleSteps(project, c) : MinimalProgramSteps(project);
       break;
     }
+    case pkProgs: {
+      const TCycle* c = programs_->selectedCycle();
+      show = c != nullptr;
+      if (show) steps = CycleSteps(project, c);
+      break;
+    }
     case pkCall1:
     case pkCall2: {
       const int call = shown_ == pkCall1 ? 1 : 2;
@@ -139,12 +161,42 @@ void PhaseEditors::redrawTimeLine() {
   }
   if (show) timeLine_->showSteps(project, steps);
   timeLine_->setVisible(show);
+  if (!show) placed_ = false;
+  placeTimeLine();
   actions_.actTimeLineCopy->setEnabled(show);
+}
+
+void PhaseEditors::placeTimeLine() {
+  if (placed_ || !timeLine_->isVisibleTo(splitter_) || splitter_->height() <= 0 || !splitter_->isVisible()) return;
+  // As the settings or the user left it, else as tall as the diagram.
+  const int window = splitter_->window()->height();
+  const int height = timeLineHeight_ ? ClampTimeLineHeight(*timeLineHeight_, window) : timeLine_->sizeHint().height();
+  const int total = splitter_->sizes().value(0) + splitter_->sizes().value(1);
+  splitter_->setSizes({std::max(0, total - height), height});
+  placed_ = true;
+}
+
+bool PhaseEditors::eventFilter(QObject* watched, QEvent* event) {
+  // The window may first show with the time line already on.
+  if (watched == splitter_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) placeTimeLine();
+  return QObject::eventFilter(watched, event);
+}
+
+void PhaseEditors::setTimeLineHeight(std::optional<int> height) {
+  timeLineHeight_ = height;
+  placed_ = false;
+  redrawTimeLine();
+}
+
+std::optional<int> PhaseEditors::timeLineHeight() const {
+  if (timeLine_->isVisible() && placed_) return timeLine_->height();
+  return timeLineHeight_;
 }
 
 // The table as drawn at its content size: nothing of the empty page around it.
 void PhaseEditors::copyTable() {
   if (GridView* v = gridOf(shown_)) QApplication::clipboard()->setImage(v->renderTable());
+  if (auto t = trees_.find(shown_); t != trees_.end()) QApplication::clipboard()->setImage(RenderWholeTree(t->second));
 }
 
 void PhaseEditors::copyTimeLine() {

@@ -1,14 +1,17 @@
 #pragma once
-// The phase and cycle pages (3, 4, 8, 9, 10) and the time line under the pages, wired to the
+// The phase and cycle pages (3, 4, 8, 9, 10, 17) and the time line under the pages, wired to the
 // session and to the window's actions (expanding steps, copying the table and the diagram).
 
 #include "app/core/PageKind.h"
 
 #include <QObject>
 #include <functional>
+#include <map>
+#include <optional>
 
 class QSplitter;
 class QStackedWidget;
+class QTreeView;
 
 namespace zrx {
 
@@ -18,6 +21,7 @@ class PageContainer;
 class PhaseGridPage;
 class ProjectSession;
 class TimeLineView;
+class TProgramsFrame;
 class UserDialogs;
 struct MainActions;
 
@@ -35,8 +39,16 @@ class PhaseEditors : public QObject {
 
   PhaseGridPage* phases(PageKind page) const;
   CycleGridPage* cycles() const { return cycles_; }
+  TProgramsFrame* programs() const { return programs_; }
   TimeLineView* timeLine() const { return timeLine_; }
   GridView* gridOf(PageKind page) const;
+  // Pages whose table is a tree (the plan pages): copy table draws it.
+  void addTree(PageKind page, QTreeView* tree) { trees_[page] = tree; }
+
+  // The height of the time line under the pages: the one the settings keep is applied when the
+  // diagram first shows; the current one (or the last seen) is what they keep next.
+  void setTimeLineHeight(std::optional<int> height);
+  std::optional<int> timeLineHeight() const;
 
   void copyTable();
   void copyTimeLine();
@@ -50,6 +62,8 @@ class PhaseEditors : public QObject {
  private:
   void setExpanded(bool on);
   void projectReset();
+  void placeTimeLine();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   ProjectSession& session_;
   UserDialogs& dialogs_;
@@ -62,7 +76,12 @@ class PhaseEditors : public QObject {
   PhaseGridPage* call1_ = nullptr;
   PhaseGridPage* call2_ = nullptr;
   CycleGridPage* cycles_ = nullptr;
+  TProgramsFrame* programs_ = nullptr;
   TimeLineView* timeLine_ = nullptr;
+  QSplitter* splitter_ = nullptr;
+  std::map<PageKind, QTreeView*> trees_;
+  std::optional<int> timeLineHeight_;
+  bool placed_ = false;  // the time line has had its height since it was last hidden
 };
 
 }  // namespace zrx

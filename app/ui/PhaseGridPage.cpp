@@ -207,7 +207,7 @@ void PhaseGridPage::remove() {
   if (!canRemove()) return;
   TProject& project = session_.project();
   TPhase* doomed = selected_;
-  if (const std::string refusal = PhaseDeleteRefusal(project, *doomed, detectors_); !refusal.empty()) {
+  if (const std::string refusal = PhaseDeleteRefusal(project, *doomed); !refusal.empty()) {
     dialogs_.warning(QString::fromStdString(refusal));
     return;
   }

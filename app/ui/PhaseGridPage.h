@@ -30,7 +30,6 @@ class PhaseGridPage : public QWidget, public PageEditor {
   void setExpanded(bool on);
   void setCertified(bool on);
   void setSchemeLink(SchemeLink* link) { scheme_ = link; }
-  void setDetectorBinding(TDetectorBinding binding) { detectors_ = std::move(binding); }
   // Ask before Plus: a controller project without a controller refuses it.
   void setControllerCheck(std::function<bool()> hasController) { hasController_ = std::move(hasController); }
 
@@ -65,7 +64,6 @@ class PhaseGridPage : public QWidget, public PageEditor {
   bool certified_ = false;
   TPhase* selected_ = nullptr;
   SchemeLink* scheme_ = nullptr;
-  TDetectorBinding detectors_;
   std::function<bool()> hasController_;
   GridModel* model_;
   GridView* view_;

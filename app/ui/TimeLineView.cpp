@@ -2,6 +2,7 @@
 
 #include "model/Project.h"
 
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QPainter>
@@ -40,7 +41,11 @@ TimeLineCanvas::TimeLineCanvas(QWidget* parent) : QWidget(parent) {
 void TimeLineCanvas::show(const TTimeLine& line, const QStringList& names) {
   line_ = line;
   names_ = names;
-  setFixedSize(TimeLineWidth(line_.Seconds), TimeLineHeight(int(line_.Runs.size())));
+  const QFontMetrics metrics(DiagramFont(8));
+  int widest = 0;
+  for (const QString& name : names_) widest = std::max(widest, metrics.horizontalAdvance(name));
+  titleWidth_ = TimeTitleWidth(widest);
+  setFixedSize(TimeLineWidth(line_.Seconds, titleWidth_), TimeLineHeight(int(line_.Runs.size())));
   update();
 }
 
@@ -52,20 +57,21 @@ void TimeLineCanvas::paintEvent(QPaintEvent* e) {
 void TimeLineCanvas::paint(QPainter& p, const QRect& clip) const {
   p.fillRect(clip, Qt::white);
   const int rows = int(line_.Runs.size());
-  const int right = TimeLineX(line_.Seconds);
+  const int axisX = x(0);
+  const int right = x(line_.Seconds);
   const int bottom = kTimeRowsTop + rows * kTimeRowHeight;
   // Only the seconds inside the clip are drawn.
-  const int first = std::max(0, (clip.left() - kTimeAxisX) / kTimeScale - 1);
-  const int last = std::min(line_.Seconds, (clip.right() - kTimeAxisX) / kTimeScale + 1);
+  const int first = std::max(0, (clip.left() - axisX) / kTimeScale - 1);
+  const int last = std::min(line_.Seconds, (clip.right() - axisX) / kTimeScale + 1);
 
   p.setPen(Qt::black);
   p.setFont(DiagramFont(7));
-  p.drawLine(std::max(kTimeAxisX, clip.left()), kTimeAxisY, std::min(right, clip.right()), kTimeAxisY);
+  p.drawLine(std::max(axisX, clip.left()), kTimeAxisY, std::min(right, clip.right()), kTimeAxisY);
   for (int s = first; s <= last; ++s) {
-    const int x = TimeLineX(s);
+    const int at = x(s);
     const int len = s % 10 == 0 ? 17 : s % 5 == 0 ? 13 : 10;
-    p.drawLine(x, kTimeAxisY, x, kTimeAxisY - len);
-    if (s % 10 == 0) p.drawText(QRect(x + 2, kTimeAxisY - 18, 40, 12), Qt::AlignLeft | Qt::AlignVCenter, QString::number(s));
+    p.drawLine(at, kTimeAxisY, at, kTimeAxisY - len);
+    if (s % 10 == 0) p.drawText(QRect(at + 2, kTimeAxisY - 18, 40, 12), Qt::AlignLeft | Qt::AlignVCenter, QString::number(s));
   }
 
   for (int t = 0; t < rows; ++t) {
@@ -73,7 +79,7 @@ void TimeLineCanvas::paint(QPainter& p, const QRect& clip) const {
     const int barTop = y + (kTimeRowHeight - kTimeBarHeight) / 2;
     for (const TTimeRun& run : line_.Runs[size_t(t)]) {
       if (run.Start > last || run.Start + run.Length < first || run.Look == TRunLook::Nothing) continue;
-      const QRect bar(TimeLineX(run.Start), barTop, run.Length * kTimeScale, kTimeBarHeight);
+      const QRect bar(x(run.Start), barTop, run.Length * kTimeScale, kTimeBarHeight);
       if (run.Look == TRunLook::FlashingGreen || run.Look == TRunLook::FlashingYellow) {
         p.fillRect(bar, Qt::white);
         p.fillRect(bar, QBrush(LookColour(run.Look), Qt::DiagCrossPattern));
@@ -93,14 +99,14 @@ void TimeLineCanvas::paint(QPainter& p, const QRect& clip) const {
     p.setPen(Qt::black);
     p.setFont(DiagramFont(8));
     if (t < names_.size())
-      p.drawText(QRect(kTimeLeft, y, kTimeTitleWidth, kTimeRowHeight), Qt::AlignCenter, names_[t]);
+      p.drawText(QRect(kTimeLeft, y, titleWidth_, kTimeRowHeight), Qt::AlignCenter, names_[t]);
   }
   p.setPen(Qt::black);
   p.setBrush(Qt::NoBrush);
   for (int s : line_.Borders)
-    if (s >= first && s <= last) p.drawLine(TimeLineX(s), kTimeRowsTop, TimeLineX(s), bottom);
+    if (s >= first && s <= last) p.drawLine(x(s), kTimeRowsTop, x(s), bottom);
   p.drawRect(QRect(kTimeLeft, kTimeRowsTop, right - kTimeLeft, bottom - kTimeRowsTop));
-  p.drawLine(kTimeAxisX, kTimeRowsTop, kTimeAxisX, bottom);
+  p.drawLine(axisX, kTimeRowsTop, axisX, bottom);
 }
 
 QImage TimeLineCanvas::render() const {
@@ -122,8 +128,12 @@ void TimeLineView::showSteps(const TProject& project, const TCycleSteps& steps) 
   QStringList names;
   for (int i = 0; i < project.TrendCount(); ++i) names << QString::fromStdString(project.TrendName(*project.TrendByIndex(i)));
   canvas_->show(BuildTimeLine(steps, project.TrendCount()), names);
-  // As tall as the diagram (with a scroll bar below it) unless the user drags the splitter.
-  setMinimumHeight(std::min(canvas_->height() + 2 * frameWidth() + horizontalScrollBar()->sizeHint().height(), 320));
+  updateGeometry();
+}
+
+QSize TimeLineView::sizeHint() const {
+  const int height = canvas_->height() + 2 * frameWidth() + horizontalScrollBar()->sizeHint().height();
+  return {QScrollArea::sizeHint().width(), std::min(height, 320)};
 }
 
 }  // namespace zrx

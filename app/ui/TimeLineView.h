@@ -19,6 +19,7 @@ class TimeLineCanvas : public QWidget {
 
   void show(const TTimeLine& line, const QStringList& names);
   const TTimeLine& line() const { return line_; }
+  int titleWidth() const { return titleWidth_; }
   // The whole diagram, or a null image when it is wider than a copy may be.
   QImage render() const;
 
@@ -28,8 +29,11 @@ class TimeLineCanvas : public QWidget {
  private:
   void paint(QPainter& p, const QRect& clip) const;
 
+  int x(int second) const { return TimeLineX(second, titleWidth_); }
+
   TTimeLine line_;
   QStringList names_;
+  int titleWidth_ = kTimeTitleWidth;
 };
 
 class TimeLineView : public QScrollArea {
@@ -41,6 +45,8 @@ class TimeLineView : public QScrollArea {
   TimeLineCanvas* canvas() const { return canvas_; }
   // Draws the steps of a program over the project's listed directions.
   void showSteps(const TProject& project, const TCycleSteps& steps);
+  // As tall as the diagram with its scroll bar, up to 320 pixels.
+  QSize sizeHint() const override;
 
  private:
   TimeLineCanvas* canvas_;

@@ -1,5 +1,6 @@
 #include "app/core/OptionSwitch.h"
 
+#include "model/Adaptive.h"
 #include "model/Project.h"
 #include "model/WorkCycleOps.h"
 #include "tests/app/FakeDialogs.h"
@@ -19,6 +20,7 @@ enum Holds : unsigned {
   hCallPhase = 4,
   hExtended = 8,            // cycles in the extended form, all of them the main phases
   hSkippingCycle = 16 | 8,  // extended, and one cycle leaves out a main phase
+  hDetector = 32,           // an adaptive-control detector on the first phase
 };
 
 struct Row {
@@ -42,6 +44,8 @@ constexpr uint16_t kAll = kCalcSpecial | poExtendedYearPlan;
 const char* const kSpecialQ = kDeleteSpecialPhasesQuestion;
 const char* const kLeaveQ = kLeaveExtendedYearPlanQuestion;
 const char* const kCallQ = kDeleteCallPhasesQuestion;
+const char* const kDetectorsQ = kDeleteDetectorsQuestion;
+constexpr uint16_t kAdaptive = DefaultProjectOptions | poAdaptive;
 const char* const kRelativeQ = "У 1 элементов суточных планов указано относительное время, \n";
 
 // Three main phases, two work cycles used by the day plan, and what the row asks for.
@@ -60,6 +64,7 @@ class Project {
     day.Item(0)->SetCycle(p.WorkCycles().CycleByIndex(0));
     day.Append(8 * 60, p.WorkCycles().CycleByIndex(1), !(row.holds & hRelativeItem));
     if (row.holds & hSpecialPhase) p.Phases().SpecialPhases().AppendPhase();
+    if (row.holds & hDetector) p.Adaptive().Add(0, TDetectorTarget::Of(main[0]));
     if (row.holds & hCallPhase) {
       TPhaseList& call = p.Phases().Call1Phases();
       call.SetCallEnabled(true);
@@ -110,6 +115,12 @@ TEST(OptionSwitch, AsksBeforeDataGoesAndConvertsTheCycles) {
        kCalc},
       {"group B takes special phases with universal intervals", 0, DefaultProjectOptions, poCalcTransitions, true, {},
        {}, true, kCalcSpecial, dkZRXGroupB},
+      {"adaptive off: Yes removes the detectors", hDetector, kAdaptive, poAdaptive, false, {Answer::Yes},
+       {kDetectorsQ}, true, DefaultProjectOptions},
+      {"adaptive off: No keeps the box and the detectors", hDetector, kAdaptive, poAdaptive, false, {Answer::No},
+       {kDetectorsQ}, false, kAdaptive},
+      {"adaptive off without detectors asks nothing", 0, kAdaptive, poAdaptive, false, {}, {}, true,
+       DefaultProjectOptions},
       {"other options just switch", 0, DefaultProjectOptions, poQuickStart, true, {}, {}, true,
        DefaultProjectOptions | poQuickStart},
   };
@@ -159,6 +170,8 @@ TEST(OptionSwitch, AsksBeforeDataGoesAndConvertsTheCycles) {
     EXPECT_EQ(p.Phases().SpecialPhases().Count(), (row.holds & hSpecialPhase) && !specialsGone ? 1 : 0);
     const bool callsAsked = std::find(row.asked.begin(), row.asked.end(), kCallQ) != row.asked.end();
     EXPECT_EQ(CallPhaseCount(p, plCall1), (row.holds & hCallPhase) && !(callsAsked && row.changed) ? 1 : 0);
+    const bool detectorsGone = (row.holds & hDetector) && row.changed && !p.HasOption(poAdaptive);
+    EXPECT_EQ(p.Adaptive().Count(), (row.holds & hDetector) && !detectorsGone ? 1 : 0);
     EXPECT_EQ(p.Plans().RelativeItemCount(), (row.holds & hRelativeItem) && !(extended && row.changed) ? 1 : 0);
   }
 }

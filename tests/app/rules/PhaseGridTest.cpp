@@ -4,6 +4,7 @@
 
 #include "app/core/CycleGrid.h"
 #include "app/core/PhaseRules.h"
+#include "model/Adaptive.h"
 #include "model/Directions.h"
 #include "model/Project.h"
 #include "model/WorkCycleOps.h"
@@ -219,16 +220,20 @@ TEST(PhaseRefusals, AddAndDelete) {
   TPhase* third = main[2];
   EXPECT_EQ(PhaseAddRefusal(p, false), "Не выбрана модель контроллера!");
   EXPECT_EQ(PhaseAddRefusal(p, true), "");
-  EXPECT_EQ(PhaseDeleteRefusal(p, *third, {}), "") << "ordinary form: cycles never hold a phase";
+  EXPECT_EQ(PhaseDeleteRefusal(p, *third), "") << "ordinary form: cycles never hold a phase";
 
   ToExtendedForm(p);
-  EXPECT_EQ(PhaseDeleteRefusal(p, *third, {}), "") << "only the reserve cycle runs it";
+  EXPECT_EQ(PhaseDeleteRefusal(p, *third), "") << "only the reserve cycle runs it";
   AddItem(*NewCycle(p), third);
-  EXPECT_EQ(PhaseDeleteRefusal(p, *third, {}),
+  EXPECT_EQ(PhaseDeleteRefusal(p, *third),
             "Нельзя удалить фазу Ф3, пока она используется в рабочем цикле (циклах).");
-  const TPhase* second = main[1];
-  EXPECT_EQ(PhaseDeleteRefusal(p, *second, [&](const TPhase& ph) { return &ph == second; }),
+  TPhase* second = main[1];
+  EXPECT_EQ(PhaseDeleteRefusal(p, *second), "");
+  TDetector* detector = p.Adaptive().Add(0, TDetectorTarget::Of(second));
+  EXPECT_EQ(PhaseDeleteRefusal(p, *second),
             "Нельзя удалить фазу Ф2, пока она привязана к датчикам адаптивного управления.");
+  p.Adaptive().SetTarget(detector, TDetectorTarget::None());
+  EXPECT_EQ(PhaseDeleteRefusal(p, *second), "") << "a detector without target binds nothing";
 
   // Every number taken: the next phase would get 32 and could not be told apart.
   while (!p.Phases().PhaseByNumber(TPhaseStg::OverflowNumber)) main.AppendPhase();

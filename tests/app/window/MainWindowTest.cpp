@@ -8,7 +8,9 @@
 #include "app/ui/ControllersTree.h"
 #include "app/ui/ModelMenu.h"
 #include "app/ui/PageBar.h"
+#include "app/ui/PhaseEditors.h"
 #include "app/ui/RecentMenu.h"
+#include "app/ui/TimeLineView.h"
 #include "model/ModelCatalogue.h"
 #include "model/ModelFit.h"
 #include "model/WorkCycleOps.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -398,6 +401,40 @@ TEST_F(MainWindowTest, ClosingAsksAndWritesTheSettings) {
   QSettings ini(dir.filePath("ZRX-3.ini"), QSettings::IniFormat);
   EXPECT_EQ(ini.value("DevType").toInt(), int(dkEWQ));
   EXPECT_TRUE(ini.contains("Width"));
+}
+
+TEST_F(MainWindowTest, TimeLineKeepsItsHeightInTheSettings) {
+  // At most two thirds of the window (less when the pages above need more room).
+  for (int stored : {150, 5000}) {
+    SCOPED_TRACE(stored);
+    AppSettings settings;
+    settings.timeLineHeight = stored;
+    settings.height = 600;
+    auto w = makeWindow(settings);
+    w->show();
+    w->resize(w->width(), 600);
+    QApplication::processEvents();
+    w->showPage(pkPhases);
+    QApplication::processEvents();
+    TimeLineView* line = w->phaseEditors()->timeLine();
+    ASSERT_TRUE(line->isVisible());
+    if (stored == 150) {
+      EXPECT_EQ(line->height(), 150);
+    } else {
+      EXPECT_LE(line->height(), 400);
+      EXPECT_GT(line->height(), 150);
+    }
+
+    // Dragged by the user, kept at closing.
+    auto* splitter = w->findChild<QSplitter*>(QStringLiteral("splTimeLine"));
+    ASSERT_TRUE(splitter);
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    splitter->setSizes({total - 120, 120});
+    QApplication::processEvents();
+    EXPECT_TRUE(w->close());
+    QSettings ini(dir.filePath("ZRX-3.ini"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("TimeLineHeight").toInt(), 120);
+  }
 }
 
 TEST_F(MainWindowTest, SettingsWriteErrorIsReportedOnce) {

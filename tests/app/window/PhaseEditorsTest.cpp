@@ -2,24 +2,35 @@
 
 #include "app/core/ProcessRunner.h"
 #include "tests/app/TwoPhaseCycle.h"
+#include "app/core/ProjectFiles.h"
 #include "app/core/ProjectSession.h"
 #include "app/ui/CycleGridPage.h"
 #include "app/ui/GridModel.h"
 #include "app/ui/GridView.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/PageContainer.h"
+#include "app/ui/PageEditor.h"
 #include "app/ui/PhaseEditors.h"
 #include "app/ui/PhaseGridPage.h"
+#include "app/ui/ProgramTreeModel.h"
+#include "app/ui/ProgramsFrame.h"
 #include "app/ui/TimeLineView.h"
+#include "model/Adaptive.h"
 #include "model/ModelCatalogue.h"
+#include "model/Plans.h"
 #include "model/WorkCycleOps.h"
 #include "tests/app/FakeDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFile>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QHeaderView>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace zrx {
@@ -139,15 +150,55 @@ TEST_F(PhaseEditorsTest, DeletingTheLastOwnCallPhaseRemovesTheCall) {
   EXPECT_EQ(call2.Count(), 3);
 }
 
+TEST_F(PhaseEditorsTest, PhasesBoundToDetectorsStay) {
+  open("ТВП1 и ТВП2 с быстрым переходом.zrx");
+  TPhaseStg& store = project().Phases();
+  struct Case {
+    PageKind page;
+    TPhase* phase;
+  };
+  const Case cases[] = {{pkPhases, store.MainPhases()[1]}, {pkCall1, store.Call1Phases()[1]}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.page));
+    dialogs.shown.clear();
+    PhaseGridPage& p = page(c.page);
+    TPhaseList& list = *c.phase->Owner();
+    const int count = list.Count();
+    TDetector* detector = project().Adaptive().Add(0, TDetectorTarget::Of(c.phase));
+    p.clickCell(0, columnOf(p, c.phase));
+    ASSERT_EQ(p.selectedPhase(), c.phase);
+    p.remove();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Warning);
+    EXPECT_EQ(dialogs.shown[0].text.toStdString(),
+              "Нельзя удалить фазу " + store.PhaseLabel(c.phase->Number(), false) +
+                  ", пока она привязана к датчикам адаптивного управления.");
+    EXPECT_EQ(list.Count(), count);
+    EXPECT_EQ(detector->Target.Phase, c.phase);
+
+    project().Adaptive().Delete(detector);
+    p.remove();
+    EXPECT_EQ(list.Count(), count - 1);
+  }
+}
+
 TEST_F(PhaseEditorsTest, PlusWithoutAControllerIsRefused) {
   window->actions().actNew->trigger();
-  PhaseGridPage& p = page(pkPhases);
-  const int phases = project().Phases().MainPhases().Count();
-  p.add();
-  ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
-  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Не выбрана модель контроллера!"));
-  EXPECT_EQ(project().Phases().MainPhases().Count(), phases);
+  window->session().switchOption(poCalcTransitions, true, dialogs);
+  window->session().switchOption(poExtendedYearPlan, true, dialogs);
+  const auto counts = [&] {
+    return std::pair{project().Phases().MainPhases().Count(), project().WorkCycles().Count()};
+  };
+  const auto before = counts();
+  for (PageKind kind : {pkPhases, pkCycles, pkProgs}) {
+    SCOPED_TRACE(int(kind));
+    dialogs.shown.clear();
+    window->page(kind)->editor()->add();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Не выбрана модель контроллера!"));
+    EXPECT_EQ(counts(), before);
+  }
 }
 
 TEST_F(PhaseEditorsTest, CycleGridEditsAndPlusMinus) {
@@ -159,6 +210,12 @@ TEST_F(PhaseEditorsTest, CycleGridEditsAndPlusMinus) {
   ASSERT_EQ(project().WorkCycles().Count(), cycles + 1);
   EXPECT_EQ(c.selectedCycle(), cycles);
   EXPECT_TRUE(window->actions().actMinus->isEnabled()) << "no day plan uses the new cycle";
+  // The selected row is framed.
+  EXPECT_EQ(c.view()->selectedRow(), 5 + cycles);
+  const QImage table = c.view()->renderTable();
+  const int x = kGridTitleWidth + kGridColumnWidth / 2;
+  EXPECT_EQ(table.pixelColor(x, (5 + cycles) * kGridRowHeight + 1), QColor(0x00, 0x55, 0xDD));
+  EXPECT_NE(table.pixelColor(x, (4 + cycles) * kGridRowHeight + 1), QColor(0x00, 0x55, 0xDD));
 
   const int row = 5 + cycles;
   c.clickCell(row, 1);
@@ -191,7 +248,115 @@ TEST_F(PhaseEditorsTest, CopiedTableHasNoEmptyMargins) {
   EXPECT_NE(image.pixelColor(image.width() - 5, image.height() - 5), QColor(Qt::white));
 
   window->actions().actTimeLineCopy->trigger();
-  EXPECT_EQ(QApplication::clipboard()->image().width(), TimeLineWidth(editors().timeLine()->canvas()->line().Seconds));
+  const TimeLineCanvas* canvas = editors().timeLine()->canvas();
+  EXPECT_EQ(QApplication::clipboard()->image().width(), TimeLineWidth(canvas->line().Seconds, canvas->titleWidth()));
+
+  // The plan pages' trees are copied whole too.
+  window->showPage(pkDayPlans);
+  EXPECT_TRUE(window->actions().actCopyTable->isEnabled());
+  QApplication::clipboard()->clear();
+  window->actions().actCopyTable->trigger();
+  EXPECT_GT(QApplication::clipboard()->image().height(), kGridRowHeight * project().Plans().DayPlans().Count());
+}
+
+TEST_F(PhaseEditorsTest, ProgramsPageEditsTheExtendedCycles) {
+  open("Расширенный годовой план.zrx");
+  window->showPage(pkProgs);
+  TProgramsFrame& frame = *editors().programs();
+  ProgramTreeModel& model = *frame.model();
+  TWorkCycles& cycles = project().WorkCycles();
+  ASSERT_EQ(model.rowCount(), cycles.Count());
+  EXPECT_EQ(frame.focus(), (TProgramRow{0, -1})) << "the first row has the focus";
+  EXPECT_TRUE(frame.tree()->isExpanded(model.index(1, 0)));
+  EXPECT_EQ(model.rowCount(model.index(1, 0)), cycles.CycleByIndex(1)->Count());
+  EXPECT_TRUE(editors().timeLine()->isVisible() || !window->isVisible());
+
+  // The reserve cycle opens no editor; a click on another cycle's offset opens a spin box.
+  const auto editorIn = [&] {
+    QApplication::processEvents();
+    return frame.tree()->viewport()->findChild<QSpinBox*>();
+  };
+  frame.tree()->clicked(model.index(0, pcValue));
+  EXPECT_EQ(editorIn(), nullptr);
+  EXPECT_FALSE(model.flags(model.index(0, 0, model.index(0, 0))) & Qt::ItemIsEditable);
+
+  TProgram* second = cycles.CycleByIndex(1);
+  const QModelIndex offset = model.index(1, pcValue);
+  frame.tree()->setCurrentIndex(offset);
+  frame.tree()->clicked(offset);
+  QSpinBox* spin = editorIn();
+  ASSERT_TRUE(spin);
+  EXPECT_EQ(spin->value(), second->Offset());
+  EXPECT_FALSE(window->session().modified()) << "opening changes nothing";
+  spin->setValue(-255);
+  EXPECT_EQ(second->Offset(), -255) << "applied as it is turned";
+  EXPECT_EQ(model.index(1, pcValue).data().toString(), QStringLiteral("[-255]"));
+  spin->setValue(-256);
+  EXPECT_EQ(second->Offset(), -255) << "-256 is beyond the editor";
+  EXPECT_TRUE(window->session().modified());
+  QTest::keyClick(spin, Qt::Key_Escape);
+  EXPECT_EQ(second->Offset(), -255) << "already applied";
+
+  // The time line draws the focused cycle; a long one is red with a hint.
+  EXPECT_EQ(editors().timeLine()->canvas()->line().Seconds, CycleSteps(project(), second).CycleTime);
+  second->Item(0)->SetDuration(254);
+  frame.refresh();
+  const QModelIndex name = model.index(1, pcName);
+  EXPECT_EQ(name.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_FALSE(name.data(Qt::ToolTipRole).toString().isEmpty());
+
+  // Plus: a new cycle, then a phase in it; Minus takes them away again.
+  const int count = cycles.Count();
+  frame.plusMenu();
+  frame.choosePlus(AddCycleTag);
+  ASSERT_EQ(cycles.Count(), count + 1);
+  EXPECT_EQ(frame.focus(), (TProgramRow{count, -1}));
+  const auto menu = frame.plusMenu();
+  ASSERT_GT(menu.size(), 1u);
+  frame.choosePlus(menu[1].Tag);
+  EXPECT_EQ(cycles.CycleByIndex(count)->Count(), 1);
+  EXPECT_EQ(frame.focus(), (TProgramRow{count, 0}));
+  EXPECT_TRUE(window->actions().actMinus->isEnabled());
+  window->actions().actMinus->trigger();
+  EXPECT_EQ(cycles.CycleByIndex(count)->Count(), 0);
+  window->actions().actMinus->trigger();
+  EXPECT_EQ(cycles.Count(), count);
+  frame.setFocusTo({0, -1});
+  EXPECT_FALSE(window->actions().actMinus->isEnabled()) << "the reserve cycle stays";
+
+  // Copy table draws the whole tree, the focused row not highlighted, and keeps the focus.
+  window->show();
+  window->resize(600, 500);
+  frame.setFocusTo({1, 0});
+  QApplication::processEvents();
+  window->actions().actCopyTable->trigger();
+  const QImage copy = QApplication::clipboard()->image();
+  ASSERT_FALSE(copy.isNull());
+  copy.save(QStringLiteral(ZRX_TEST_BIN_DIR "../tests/programs_page17_copy.png"));
+  QTreeView* tree = frame.tree();
+  int rows = 0;
+  for (QModelIndex i = model.index(0, 0); i.isValid(); i = tree->indexBelow(i)) ++rows;
+  EXPECT_GE(copy.height(), rows * tree->visualRect(model.index(0, 0)).height()) << "no row scrolled away";
+  EXPECT_GE(copy.width(), tree->header()->length());
+  const QRect focused = tree->visualRect(model.indexOf({1, 0}, pcName));
+  const QColor highlight = tree->palette().color(QPalette::Highlight);
+  EXPECT_NE(copy.pixelColor(focused.center() + QPoint(tree->frameWidth(), tree->header()->height() + tree->frameWidth())),
+            highlight);
+  EXPECT_EQ(frame.focus(), (TProgramRow{1, 0}));
+
+  // A new project empties the tree.
+  window->files().newProject(dkZRX);
+  EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(PhaseEditorsTest, ProgramsPageFollowsTheExtendedYearPlanOption) {
+  open("Четыре фазы, стрелки и трамвай.zrx");
+  TProgramsFrame& frame = *editors().programs();
+  EXPECT_EQ(frame.model()->rowCount(), 0) << "ordinary cycles are page 4's";
+  window->session().switchOption(poCalcTransitions, true, dialogs);
+  ASSERT_TRUE(window->session().switchOption(poExtendedYearPlan, true, dialogs));
+  EXPECT_EQ(frame.model()->rowCount(), project().WorkCycles().Count());
+  EXPECT_EQ(frame.model()->index(0, pcName).data().toString().left(14), QStringLiteral("Резервный цикл"));
 }
 
 // Two directions, Ф1 10 s, 6 s of transition, Ф2 10 s: green, blinking, yellow, red by hand.
@@ -215,6 +380,26 @@ TEST(TimeLineCanvas, BarsLieAtSevenPixelsASecond) {
   EXPECT_EQ(image.pixelColor(46 + 7 * 10, 42 + 2), QColor(Qt::black)) << "the border where Ф1 ends";
 }
 
+TEST(TimeLineCanvas, LongDirectionNamesWidenTheTitleColumn) {
+  TProject p;
+  test::BuildTwoPhaseCycle(p);
+  const QString name = QStringLiteral("Главная улица, прямо и направо");
+  p.TrendByIndex(0)->SetName(name.toStdString());
+  TimeLineView view;
+  view.showSteps(p, MinimalProgramSteps(p));
+  const TimeLineCanvas& canvas = *view.canvas();
+  QFont font(QStringLiteral("Verdana"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  EXPECT_GE(canvas.titleWidth(), QFontMetrics(font).horizontalAdvance(QString::fromStdString(p.TrendName(*p.TrendByIndex(0)))));
+  const QImage image = canvas.render();
+  ASSERT_EQ(image.width(), TimeLineWidth(32, canvas.titleWidth()));
+  // The bars move right with the column; where they would have begun the title is.
+  const int y = 42 + 9;
+  EXPECT_EQ(image.pixelColor(TimeLineX(0, canvas.titleWidth()) + 3, y), QColor(0x00, 0xB3, 0x59));
+  EXPECT_NE(image.pixelColor(46 + 3, y + 18), QColor(0xF5, 0x68, 0x54)) << "no bar inside the title column";
+}
+
 TEST_F(PhaseEditorsTest, Screenshots) {
   open("Четыре фазы, стрелки и трамвай.zrx");
   screenshot(pkPhases, "phases_page3.png");
@@ -230,6 +415,8 @@ TEST_F(PhaseEditorsTest, Screenshots) {
   screenshot(pkSpecPhases, "special_page8.png");
   open("ТВП1 и ТВП2 с быстрым переходом.zrx");
   screenshot(pkCall1, "call1_page9.png");
+  open("Расширенный годовой план.zrx");
+  screenshot(pkProgs, "programs_page17.png");
   EXPECT_TRUE(QFile::exists(QStringLiteral(ZRX_TEST_BIN_DIR "../tests/call1_page9.png")));
 }
 

@@ -14,6 +14,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimeEdit>
@@ -37,6 +39,20 @@ T* EditorIn(QTreeView* tree) {
   for (T* w : tree->viewport()->findChildren<T*>())
     if (w->isVisible()) return w;
   return nullptr;
+}
+
+// A detector of the tree dragged onto a row, through the events a real drop delivers.
+void DropOn(QTreeView* tree, int detector, const QModelIndex& onto) {
+  std::unique_ptr<QMimeData> data(DetectorTree::mimeFor(detector));
+  tree->scrollTo(onto);
+  const QPoint at = tree->visualRect(onto).center();
+  QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(tree->viewport(), &enter);
+  QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(tree->viewport(), &move);
+  QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(tree->viewport(), &drop);
+  QApplication::processEvents();
 }
 
 class PlanPages : public testing::Test {
@@ -236,6 +252,47 @@ TEST_F(PlanPages, AdaptivePageGroupsDetectorsAndKeepsTheWeights) {
   EXPECT_EQ(choices[5].Text, "Ф1");
   EXPECT_EQ(choices[6].Text, "Ф2");
   Snapshot(frame, "page18_adaptive.png");
+}
+
+TEST_F(PlanPages, DetectorsDraggedOntoAnotherRowTakeItsTarget) {
+  TAdaptiveFrame frame(session);
+  frame.resize(640, 420);
+  frame.show();
+  TAdaptive& a = session.project().Adaptive();
+  TPhaseStg& phases = session.project().Phases();
+  TDetector* moved = a.Add(0, TDetectorTarget::Of(phases.PhaseByNumber(1)));
+  TDetector* other = a.Add(0, TDetectorTarget::Of(phases.PhaseByNumber(2)));
+  frame.rebuild();
+  QSignalSpy refusals(&frame, &TAdaptiveFrame::refused);
+  auto* model = frame.tree()->model();
+  const auto rowOf = [&](const TDetector* d) {
+    for (int g = 0; g < model->rowCount(); ++g)
+      for (int r = 0; r < model->rowCount(model->index(g, 0)); ++r) {
+        const QModelIndex at = model->index(r, TAdaptiveFrame::colComment, model->index(g, 0));
+        if (at.data(TAdaptiveFrame::DetectorRole).toInt() == a.IndexOf(d)) return at;
+      }
+    return QModelIndex();
+  };
+
+  // Onto a group row: nothing happens.
+  DropOn(frame.tree(), a.IndexOf(moved), model->index(1, 0));
+  EXPECT_EQ(moved->Target.Phase, phases.PhaseByNumber(1));
+  EXPECT_FALSE(session.modified());
+
+  DropOn(frame.tree(), a.IndexOf(moved), rowOf(other));
+  EXPECT_EQ(moved->Target.Phase, phases.PhaseByNumber(2));
+  EXPECT_TRUE(session.modified());
+  ASSERT_EQ(model->rowCount(), 1) << "both now in the group of Ф2";
+  EXPECT_EQ(frame.focusedDetector(), moved);
+
+  // A phase with 22 detectors of the algorithm takes no 23rd.
+  TDetector* spare = a.Add(0, TDetectorTarget::Of(phases.PhaseByNumber(1)));
+  while (a.Groups(0).back().Detectors.size() < size_t(MaxDetectorsPerPhase))
+    a.Add(0, TDetectorTarget::Of(phases.PhaseByNumber(2)));
+  frame.rebuild();
+  DropOn(frame.tree(), a.IndexOf(spare), rowOf(other));
+  EXPECT_EQ(spare->Target.Phase, phases.PhaseByNumber(1));
+  EXPECT_EQ(refusals.count(), 1);
 }
 
 }  // namespace
