@@ -576,11 +576,13 @@ TEST(ProjectFile, EditorBlocksAreCarriedThrough) {
   p.SetOption(poLedLight, true);
   p.AddTrendGroup(12, false);
   p.Scheme().SetBackground(MakeSchemeBackground({'G', 'I', 'F', '8', '9', 'a', 1, 2, 3}));
-  ASSERT_EQ(p.Scheme().GroupCount(), 1);
-  auto* label = p.Scheme().Add<TqzTrendLabel>(0);
+  // The reference's two trends and the LED-light direction's one; the label on the last.
+  ASSERT_EQ(p.Scheme().GroupCount(), 3);
+  auto* label = p.Scheme().Add<TqzTrendLabel>(2);
   label->Top = 20;
   label->Text = "A";
-  const Bytes objectsBlock{1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 200, 0, 10, 0, 0, 0, 20, 0, 0, 0, 1, 'A'};
+  const Bytes objectsBlock{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
+                           2, 0, 0, 0, 1, 0, 0, 0, 200, 0, 10, 0, 0, 0, 20, 0, 0, 0, 1, 'A'};
   // Detector 5 of the call algorithm on phase 3, weight 100, comment "xy"; parameters at defaults.
   TPhase* third = p.Phases().MainPhases().AppendPhase();
   ASSERT_EQ(third->Number(), 3);
@@ -629,11 +631,11 @@ TEST(ProjectFile, EditorBlocksAreCarriedThrough) {
   ASSERT_EQ(Load(r, BuildProjectFile(q)), "");
   EXPECT_EQ(r.Scheme().Background(), p.Scheme().Background());
   ASSERT_EQ(r.Scheme().GroupCount(), q.TrendCount());
-  ASSERT_EQ(r.Scheme().ObjectCount(0), 1);
-  const auto* read = dynamic_cast<const TqzTrendLabel*>(r.Scheme().Object(0, 0));
+  ASSERT_EQ(r.Scheme().ObjectCount(2), 1);
+  const auto* read = dynamic_cast<const TqzTrendLabel*>(r.Scheme().Object(2, 0));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->Top, 20);
-  EXPECT_EQ(read->Text, Utf8ToCp1251(r.TrendName(*r.TrendByIndex(0))).bytes);
+  EXPECT_EQ(read->Text, Utf8ToCp1251(r.TrendName(*r.TrendByIndex(2))).bytes);
   EXPECT_EQ(r.Adaptive().Detector(0)->Comment, "xy");
 }
 
