@@ -2,6 +2,8 @@
 // A project whose scheme is as large as the editor lets it grow: `directions` directions, each
 // trend with `arrows` trajectories of 76 points, a label and a pictogram.
 
+#include <utility>
+
 #include "model/Project.h"
 
 namespace zrx::bench {
@@ -11,10 +13,17 @@ inline void FillScheme(TProject& project, int directions, int arrows) {
   TScheme& s = project.Scheme();
   for (int g = 0; g < s.GroupCount(); ++g) {
     for (int a = 0; a < arrows; ++a) {
+      // A winding way across the plan, a few pixels a step, as drawn by hand.
       auto* arrow = s.Add<TqzArrow>(g);
-      for (int k = 0; k < TqzArrowPoints::MaxPoints; ++k)
-        arrow->Points.Points.push_back({(g * 7 + k * 13 + a * 3) % 190 + 4, (g * 11 + k * 29 + a * 5) % 190 + 4,
-                                        static_cast<int16_t>(k % 3 ? 20 : 0)});
+      int x = (g * 37 + a * 53) % 150 + 20, y = (g * 61 + a * 17) % 150 + 20;
+      int dx = 3 - (g + a) % 7, dy = 2 + (g * 3 + a) % 3;
+      for (int k = 0; k < TqzArrowPoints::MaxPoints; ++k) {
+        arrow->Points.Points.push_back({x, y, static_cast<int16_t>(k % 3 ? 4 : 0)});
+        if (x + dx < 4 || x + dx > 194) dx = -dx;
+        if (y + dy < 4 || y + dy > 194) dy = -dy;
+        x += dx, y += dy;
+        if (k % 5 == 4) std::swap(dx, dy);
+      }
     }
     s.Add<TqzTrendLabel>(g)->Text = "Label";
     auto* image = s.Add<TqzImage>(g);

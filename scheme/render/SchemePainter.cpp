@@ -17,7 +17,6 @@ namespace {
 
 constexpr int LabelPixelSize = 11;
 
-QPoint Q(TPt p) { return {static_cast<int>(p.X), static_cast<int>(p.Y)}; }
 QRect Q(const TRect& r) {
   return QRect(QPoint(static_cast<int>(r.Left), static_cast<int>(r.Top)),
                QPoint(static_cast<int>(r.Right) - 1, static_cast<int>(r.Bottom) - 1));
@@ -54,10 +53,33 @@ QPolygon HeadPolygonOf(const std::array<TPt, 4>& head, TPt offset) {
   return poly;
 }
 
+// The trajectory as one polyline, its corner curves in short chords.
+QPolygonF ArrowPolyline(const TArrowShape& s, TPt offset) {
+  QPolygonF line;
+  const auto at = [&](TPt q) { return QPointF(static_cast<double>(q.X + offset.X), static_cast<double>(q.Y + offset.Y)); };
+  for (const TCorner& c : s.Corners) {
+    if (!c.HasArc()) {
+      line << at(c.Point);
+      continue;
+    }
+    const auto k = CornerCurve(c);
+    constexpr int chords = 8;
+    for (int step = 0; step <= chords; ++step) {
+      const double t = static_cast<double>(step) / chords, u = 1 - t;
+      const auto mix = [&](int64_t TPt::*axis) {
+        return u * u * u * static_cast<double>(k[0].*axis) + 3 * u * u * t * static_cast<double>(k[1].*axis) +
+               3 * u * t * t * static_cast<double>(k[2].*axis) + t * t * t * static_cast<double>(k[3].*axis);
+      };
+      line << QPointF(mix(&TPt::X) + static_cast<double>(offset.X), mix(&TPt::Y) + static_cast<double>(offset.Y));
+    }
+  }
+  return line;
+}
+
 void PaintArrowShape(QPainter& p, const TArrowShape& s, const QColor& colour, TPt offset) {
-  p.setPen(QPen(colour, ArrowPenWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+  p.setPen(QPen(colour, ArrowPenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
-  p.drawPath(ArrowPath(s, offset));
+  p.drawPolyline(ArrowPolyline(s, offset));
   p.setPen(QPen(colour, 1));
   p.setBrush(colour);
   if (s.HasEndHead) p.drawPolygon(HeadPolygonOf(s.EndHead, offset));
@@ -73,9 +95,12 @@ QFont LabelFont(double factor) {
 }
 
 TPt LabelTextSize(const std::string& cp1251) {
+  // Asked for every label on every frame and pick: remembered per text.
+  static std::map<std::string, TPt> known;
+  if (auto it = known.find(cp1251); it != known.end()) return it->second;
   const QFontMetrics metrics(LabelFont(1.0));
   const QString text = QString::fromStdString(Cp1251ToUtf8(cp1251));
-  return {metrics.horizontalAdvance(text), metrics.height()};
+  return known[cp1251] = {metrics.horizontalAdvance(text), metrics.height()};
 }
 
 void UseLabelFont(TSchemeCanvas& canvas) { canvas.LabelTextSize = &LabelTextSize; }
@@ -113,7 +138,8 @@ void TSchemePainter::PaintBackground(QPainter& p, const QImage& plan) const {
 }
 
 void TSchemePainter::PaintObjects(QPainter& p) const {
-  p.setRenderHint(QPainter::Antialiasing, true);
+  // Lines and boxes pixel-exact, as the plan's own pictures are; only pictograms are smoothed.
+  p.setRenderHint(QPainter::Antialiasing, false);
   const TqzSchemeObject* selected = canvas_.Selected();
   for (const TqzSchemeObject* object : canvas_.PaintOrder()) {
     const bool isSelected = object == selected;
@@ -140,14 +166,11 @@ void TSchemePainter::PaintArrow(QPainter& p, const TqzArrow& arrow, bool selecte
     p.setBrush(static_cast<int>(i) == current ? colours::CurrentPoint : QColor(Qt::white));
     p.drawEllipse(Q(MarkerRect(s.Corners[i].Point)));
   }
-  p.setRenderHint(QPainter::Antialiasing, false);
   for (const TRect& h : HandleRects(s.Bounds)) p.fillRect(Q(h), Qt::black);
-  p.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void TSchemePainter::PaintLabel(QPainter& p, const TqzTrendLabel& label, bool selected) const {
   const QRect box = Q(canvas_.ScreenRect(&label));
-  p.setRenderHint(QPainter::Antialiasing, false);
   p.fillRect(box.translated(2, 2), colours::Shadow);
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(colours::Tooltip);
@@ -159,7 +182,6 @@ void TSchemePainter::PaintLabel(QPainter& p, const TqzTrendLabel& label, bool se
     p.setBrush(Qt::NoBrush);
     p.drawRect(box.adjusted(2, 2, -3, -3));
   }
-  p.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void TSchemePainter::PaintImage(QPainter& p, const TqzImage& image) const {
@@ -168,6 +190,7 @@ void TSchemePainter::PaintImage(QPainter& p, const TqzImage& image) const {
   const QRectF box = Q(canvas_.ScreenRect(&image)).normalized();
   const double angle = std::isfinite(image.Angle) ? static_cast<double>(image.Angle) : 0.0;
   p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
   p.translate(box.center());
   p.rotate(angle);  // clockwise on the screen
   p.translate(-box.width() / 2, -box.height() / 2);
