@@ -131,7 +131,7 @@ void FourPhasesScheme(TProject& p) {
   Label(p, 0, 4, 152);
   Label(p, 1, 112, 28);
   Label(p, 2, 20, 40);
-  Label(p, 7, 128, 166);
+  Label(p, 7, 100, 178);
   Pictogram(s, 0, 9, 48, 128, 90.0f, 1);
   Pictogram(s, 1, 9, 130, 52, 270.0f, 2);
   Pictogram(s, 4, 10, 26, 128, 90.0f, 3);
