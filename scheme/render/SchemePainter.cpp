@@ -77,7 +77,8 @@ QPolygonF ArrowPolyline(const TArrowShape& s, TPt offset) {
 }
 
 void PaintArrowShape(QPainter& p, const TArrowShape& s, const QColor& colour, TPt offset) {
-  p.setPen(QPen(colour, ArrowPenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  // Round joins cost the stroker an arc at every point; at three pixels a bevel looks the same.
+  p.setPen(QPen(colour, ArrowPenWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
   p.setBrush(Qt::NoBrush);
   p.drawPolyline(ArrowPolyline(s, offset));
   p.setPen(QPen(colour, 1));
