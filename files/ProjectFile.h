@@ -3,10 +3,9 @@
 // offsets of all sections, the sections, and a CRC-16/KERMIT trailer. The writer always
 // produces the current version; the reader accepts every version back to 1.
 //
-// Blocks that belong to editors not built into the model (scheme picture and objects,
-// LED-light switches) travel in TProject::Blocks(): what was read is written back, so no
-// project loses them on a round trip. The adaptive-control block is read into the detector
-// list (AdaptiveBlock.h).
+// The scheme's blocks are read into TProject::Scheme() (SchemeBlocks.h) and the
+// adaptive-control block into the detector list (AdaptiveBlock.h); what was read is written
+// back, so no project loses them on a round trip.
 
 #include <cstdint>
 #include <functional>

@@ -12,6 +12,7 @@
 #include "files/DmqSection.h"
 #include "files/OutputRemap.h"
 #include "files/ProjectFileLayout.h"
+#include "files/SchemeBlocks.h"
 #include "model/ByteStream.h"
 #include "model/Checksums.h"
 #include "model/Cp1251.h"
@@ -463,11 +464,11 @@ void TReader::ReadYearPlan() {
 }
 
 void TReader::ReadSchemeBlocks() {
-  TProjectBlocks& blocks = project_.Blocks();
+  TScheme& scheme = project_.Scheme();
   if (headerSize_ > 93 && h_.Get(F::SchemeBackgroundSize) > 0) {
     SeekTo(F::SchemeBackground);
     const auto bytes = r_.Bytes(h_.Get(F::SchemeBackgroundSize));
-    blocks.SchemeBackground.assign(bytes.begin(), bytes.end());
+    scheme.SetBackground(MakeSchemeBackground({bytes.begin(), bytes.end()}));
   }
   if (headerSize_ > 97 && Positive(F::SchemeObjects)) {
     // The objects block carries no length: it runs up to the next section.
@@ -478,8 +479,15 @@ void TReader::ReadSchemeBlocks() {
       if (offset > 0 && static_cast<size_t>(offset) > start) end = std::min(end, static_cast<size_t>(offset));
     }
     r_.Seek(start);
-    const auto bytes = r_.Bytes(end >= start ? end - start : 0);
-    blocks.SchemeObjects.assign(bytes.begin(), bytes.end());
+    const auto block = r_.Bytes(end >= start ? end - start : 0);
+    try {
+      const TSchemeReadResult read = ReadSchemeObjects(block, scheme);
+      for (const int64_t count : read.RefusedTrajectories)
+        report_.Warnings.push_back(StrFormat("Схема: пропущена траектория из %lld точек (допускается не более %d).",
+                                             static_cast<long long>(count), TqzArrowPoints::MaxPoints));
+    } catch (const ESchemeFormat& e) {
+      throw EProjectFormat(e.what());
+    }
   }
 }
 
@@ -695,7 +703,6 @@ namespace {
 std::string Failed(TProject& project, std::string error) {
   try {
     project.Clear();
-    project.Blocks().Clear();
   } catch (...) {
   }
   return error;

@@ -12,6 +12,7 @@
 #include "files/AtomicFile.h"
 #include "files/DmqSection.h"
 #include "files/ProjectFileLayout.h"
+#include "files/SchemeBlocks.h"
 #include "files/ProjectFileText.h"
 #include "model/ByteStream.h"
 #include "model/Checksums.h"
@@ -117,15 +118,15 @@ std::vector<uint8_t> TWriter::Write() {
   WritePlans();
   WriteAltTransitions();
 
-  const TProjectBlocks& blocks = project_.Blocks();
-  if (!blocks.SchemeBackground.empty()) {
-    h_.Set(F::SchemeBackgroundSize, static_cast<uint32_t>(blocks.SchemeBackground.size()));
+  const TScheme& scheme = project_.Scheme();
+  if (!scheme.Background().Empty()) {
+    h_.Set(F::SchemeBackgroundSize, static_cast<uint32_t>(scheme.Background().Bytes.size()));
     Mark(F::SchemeBackground);
-    w_.Bytes(blocks.SchemeBackground);
+    w_.Bytes(scheme.Background().Bytes);
   }
-  if (!blocks.SchemeObjects.empty()) {
+  if (scheme.HasObjects()) {
     Mark(F::SchemeObjects);
-    w_.Bytes(blocks.SchemeObjects);
+    WriteSchemeObjects(w_, scheme);
   }
   WriteStepFlags(F::MainStepFlags, stores_.MainPhases());
   WriteStepFlags(F::Call1StepFlags, stores_.Call1Phases());

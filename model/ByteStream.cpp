@@ -41,6 +41,14 @@ uint32_t ByteReader::U32() {
   return v;
 }
 
+float ByteReader::F32() {
+  Need(4);
+  float v;
+  std::memcpy(&v, data_.data() + pos_, 4);
+  pos_ += 4;
+  return v;
+}
+
 double ByteReader::F64() {
   Need(8);
   double v;
@@ -84,6 +92,12 @@ void ByteWriter::U16(uint16_t v) {
 
 void ByteWriter::U32(uint32_t v) {
   for (int i = 0; i < 4; ++i) buf_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void ByteWriter::F32(float v) {
+  uint8_t b[4];
+  std::memcpy(b, &v, 4);
+  buf_.insert(buf_.end(), b, b + 4);
 }
 
 void ByteWriter::F64(double v) {

@@ -35,6 +35,7 @@ class ByteReader {
   int16_t I16() { return static_cast<int16_t>(U16()); }
   uint32_t U32();
   int32_t I32() { return static_cast<int32_t>(U32()); }
+  float F32();
   double F64();
   std::span<const uint8_t> Bytes(size_t n);
   // Raw single-byte text of exactly n bytes (no code-page conversion).
@@ -64,6 +65,7 @@ class ByteWriter {
   void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
   void U32(uint32_t v);
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  void F32(float v);
   void F64(double v);
   void Bytes(std::span<const uint8_t> b) { buf_.insert(buf_.end(), b.begin(), b.end()); }
   void Raw(const std::string& s) { buf_.insert(buf_.end(), s.begin(), s.end()); }

@@ -1,5 +1,6 @@
 #include "model/Project.h"
 
+#include "model/Cp1251.h"
 #include "model/StrFormat.h"
 #include "model/Text.h"
 #include "model/WorkCycleOps.h"
@@ -31,7 +32,7 @@ void TProject::Clear() {
   dmqSettings_.ClearBlocks();
   dmqSettings_.SetBlockSize(DefaultDmqBlockSize);
   dmqSettings_.ResetValues();
-  blocks_.Clear();
+  scheme_.Clear();
   ledLight_.Clear();
   plans_.Reset();
   workCycles_.List().Clear();
@@ -87,12 +88,15 @@ void TProject::DeleteTrendGroup(TTrendGroup* group) {
   TrendGroupDeleting(*group);
   for (int slot = 0; slot < SlotCount; ++slot) group->Unbind(group->Output(slot));
   trendGroups_.Remove(group);
+  // Labels take the names the remaining directions have now.
+  FollowTrendsInScheme();
   phaseStg_.EndUpdate();
 }
 
 void TProject::TrendGroupAdded(TTrendGroup& group) {
   phaseStg_.TrendGroupChanged(group, true);
   ledLight_.AddMissing(trendGroups_);
+  FollowTrendsInScheme();
   if (OnTrendGroupAdded) OnTrendGroupAdded(group);
 }
 
@@ -100,6 +104,24 @@ void TProject::TrendGroupDeleting(TTrendGroup& group) {
   if (OnTrendGroupDeleting) OnTrendGroupDeleting(group);
   ledLight_.Remove(&group);
   phaseStg_.TrendGroupChanged(group, false);
+}
+
+void TProject::FollowTrendsInScheme() {
+  std::vector<const TTrend*> trends;
+  for (const TTrendGroup* g : trendGroups_)
+    for (int t = 0; t < g->TrendCount(); ++t) trends.push_back(g->ListedTrend(t));
+  scheme_.FollowTrends(trends);
+  for (int g = 0; g < scheme_.GroupCount(); ++g) {
+    std::string name;
+    for (int i = 0; i < scheme_.ObjectCount(g); ++i) {
+      auto* label = dynamic_cast<TqzTrendLabel*>(scheme_.Object(g, i));
+      if (!label) continue;
+      if (name.empty())
+        name = Utf8ToCp1251(TrendName(*scheme_.GroupTrend(g))).bytes.substr(0, TqzTrendLabel::MaxTextBytes);
+      label->Text = name;
+    }
+  }
+  if (OnSchemeGroupsChanged) OnSchemeGroupsChanged();
 }
 
 void TProject::TransitionsChanged() { phaseStg_.Changed(); }

@@ -18,9 +18,9 @@
 #include "model/Directions.h"
 #include "model/PhaseStg.h"
 #include "model/Plans.h"
-#include "model/ProjectBlocks.h"
 #include "model/ProjectOptions.h"
 #include "model/SafeObjList.h"
+#include "model/Scheme.h"
 #include "model/TrendGroup.h"
 #include "model/WorkCycles.h"
 #include "model/ZRXTypes.h"
@@ -146,14 +146,16 @@ class TProject {
   TAdaptive& Adaptive() { return adaptive_; }
   const TAdaptive& Adaptive() const { return adaptive_; }
 
-  // --- What the project file carries for the scheme editor ---
-  TProjectBlocks& Blocks() { return blocks_; }
-  const TProjectBlocks& Blocks() const { return blocks_; }
+  // --- The scheme: plan picture and objects, one group per listed trend ---
+  TScheme& Scheme() { return scheme_; }
+  const TScheme& Scheme() const { return scheme_; }
 
   // --- Notifications ---
   // For views outside the model (scheme editor, item models).
   std::function<void(TTrendGroup&)> OnTrendGroupAdded;
   std::function<void(TTrendGroup&)> OnTrendGroupDeleting;
+  // After the scheme's groups followed a change of the trend list.
+  std::function<void()> OnSchemeGroupsChanged;
   // Called whenever a transitional moment, a phase state or a minimum time changed.
   void TransitionsChanged();
 
@@ -161,6 +163,8 @@ class TProject {
   void TrendGroupAdded(TTrendGroup& group);
   void TrendGroupDeleting(TTrendGroup& group);
   void ApplyControlFlags(TTrend& trend, int slot, const TControllerOutput* output);
+  // The scheme's groups follow the listed trends; its labels take their trend's name.
+  void FollowTrendsInScheme();
 
   // Destroyed in reverse order: phases (which refer to trends) first, then directions,
   // then controllers (an output's destructor looks for the directions it is bound to).
@@ -178,7 +182,7 @@ class TProject {
   TWorkCycles workCycles_;
   TPlans plans_{workCycles_};
   TDMQSettings dmqSettings_;
-  TProjectBlocks blocks_;
+  TScheme scheme_;
   TLedLightList ledLight_;
   // Detectors point at phases: they go before the phases do.
   TAdaptive adaptive_{*this};

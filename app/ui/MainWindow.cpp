@@ -20,9 +20,12 @@
 #include "app/ui/PageBar.h"
 #include "app/ui/PageContainer.h"
 #include "app/ui/PhaseEditors.h"
+#include "app/ui/ProgramsFrame.h"
 #include <QSplitter>
 #include "app/ui/QtUserDialogs.h"
+#include "app/ui/PhaseGridPage.h"
 #include "app/ui/RecentMenu.h"
+#include "app/ui/SchemeFormLink.h"
 #include "app/ui/SettingsDialog.h"
 #include "app/core/ModelMenuLayout.h"
 #include "model/ModelCatalogue.h"
@@ -171,6 +174,28 @@ void MainWindow::buildPages() {
     const PageKind kinds[] = {pkDayPlans, pkWeekPlans, pkYearPlan};
     phaseEditors_->addTree(kinds[static_cast<int>(plans->model()->kind())], plans->tree());
   }
+  buildSchemeEditor();
+}
+
+void MainWindow::buildSchemeEditor() {
+  // Made once and hidden; Ctrl+H shows it.
+  schemeForm_ = new TSchemeForm(session_->project(), this);
+  schemeForm_->hide();
+  schemeLink_ = std::make_unique<SchemeFormLink>(*schemeForm_);
+  for (PageKind kind : {pkPhases, pkSpecPhases, pkCall1, pkCall2})
+    if (PhaseGridPage* grid = phaseEditors_->phases(kind)) grid->setSchemeLink(schemeLink_.get());
+  if (TProgramsFrame* programs = phaseEditors_->programs()) programs->setSchemeLink(schemeLink_.get());
+  schemeForm_->schemeFolder = setup_.settings.schemeDir;
+  schemeForm_->rememberFolder = setup_.settings.defLastSchemeDir;
+  schemeForm_->choosePicture = [this](const QString& title, const QString& folder) {
+    FileRequest request;
+    request.title = title;
+    request.filter = QStringLiteral("Рисунки (*.bmp *.jpg *.jpeg *.gif *.png *.emf *.wmf);;Все файлы (*)");
+    request.directory = folder;
+    return dialogs_->openFile(request);
+  };
+  schemeForm_->showError = [this](const QString& text) { dialogs_->error(text); };
+  connect(schemeForm_, &TSchemeForm::modified, this, [this] { session_->setModified(); });
 }
 
 void MainWindow::buildMainPopup() {
@@ -230,8 +255,11 @@ void MainWindow::connectActions() {
   connect(actions_.actReadJournal, &QAction::triggered, this, [this] { exchange_->readJournal(); });
   connect(actions_.actPrint, &QAction::triggered, this,
           [this] { notAvailable(QStringLiteral("Паспорт светофорного объекта")); });
-  connect(actions_.actScheme, &QAction::triggered, this,
-          [this] { notAvailable(QStringLiteral("Редактор схемы движения")); });
+  connect(actions_.actScheme, &QAction::triggered, this, [this] {
+    schemeForm_->show();
+    schemeForm_->resize(schemeForm_->minimumSizeHint());
+    schemeForm_->raise();
+  });
   connect(actions_.actPlus, &QAction::triggered, this, [this] {
     if (PageEditor* e = page(activePage())->editor(); e && e->canAdd()) e->add();
   });
@@ -271,8 +299,13 @@ void MainWindow::connectSession() {
     refreshControls();
     applyTitle();
   });
-  connect(session_, &ProjectSession::projectReset, this,
-          [this] { showPage(KindInfo(session_->kind()).firstPage); });
+  connect(session_, &ProjectSession::projectReset, this, [this] {
+    showPage(KindInfo(session_->kind()).firstPage);
+    if (schemeForm_) schemeForm_->ResetScheme();
+  });
+  connect(session_, &ProjectSession::optionsChanged, this, [this](uint16_t options) {
+    if (schemeForm_) schemeForm_->SetSmartLights(options & poSmartLights);
+  });
   connect(session_, &ProjectSession::factsChanged, this, &MainWindow::refreshControls);
   connect(session_, &ProjectSession::titleChanged, this, &MainWindow::applyTitle);
 }

@@ -25,6 +25,8 @@ class ModelMenu;
 class PageBar;
 class PageContainer;
 class PhaseEditors;
+class SchemeFormLink;
+class TSchemeForm;
 class PlanPage;
 class TAdaptiveFrame;
 class ProcessRunner;
@@ -117,6 +119,7 @@ class MainWindow : public QMainWindow {
   void updatePlusMinus();
   void notAvailable(const QString& what);
   void openSettings();
+  void buildSchemeEditor();
 
   MainWindowSetup setup_;
   std::unique_ptr<UserDialogs> ownDialogs_;
@@ -137,6 +140,8 @@ class MainWindow : public QMainWindow {
   std::vector<PageContainer*> containers_;
   ControllersPage* controllersPage_ = nullptr;
   PhaseEditors* phaseEditors_ = nullptr;
+  TSchemeForm* schemeForm_ = nullptr;
+  std::unique_ptr<SchemeFormLink> schemeLink_;
   std::vector<PlanPage*> planPages_;
   TAdaptiveFrame* adaptiveFrame_ = nullptr;
   ModelMenu* modelMenu_ = nullptr;

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "files/DmqSection.h"
+#include "files/SchemeBlocks.h"
 #include "model/Cp1251.h"
 #include "model/ModelCatalogue.h"
 #include "model/Project.h"
@@ -508,14 +509,80 @@ TEST(ProjectFile, StepFlagsOfAListOfAnotherLengthAreIgnored) {
   EXPECT_EQ(p.Phases().MainPhases()[1]->StepFlags(), 0u);
 }
 
+// The reference's two trends: a trajectory and a label on the first, a pictogram on the
+// second, then the step flags that end the block.
+Bytes HandSchemeBlock() {
+  return {2, 0, 0, 0,  0, 0, 0, 0,  2, 0, 0, 0,
+          100, 0, 3, 2, 0, 0, 0,  10, 0, 0, 0, 140, 0, 0, 0, 0, 0,  10, 0, 0, 0, 10, 0, 0, 0, 20, 0,  1,
+          200, 0, 30, 0, 0, 0, 40, 0, 0, 0, 2, 0xCD, '1',
+          1, 0, 0, 0,  1, 0, 0, 0,
+          44, 1, 5, 0, 0, 0, 6, 0, 0, 0, 37, 0, 0, 0, 38, 0, 0, 0, 2, 0, 0, 0, 1, 0x00, 0x00, 0xB4, 0x42};
+}
+
+TEST(ProjectFile, SchemeBlocksRoundTripByteForByte) {
+  fixture::Project f = TReference::Expected();
+  f.SchemeObjects = HandSchemeBlock();
+  // An Exif JPEG and a PNG are shown; bytes nobody recognises are still written back.
+  const std::vector<Bytes> backgrounds{{0xFF, 0xD8, 0xFF, 0xE1, 0, 8, 'E', 'x', 'i', 'f', 0, 0, 0xFF, 0xD9},
+                                       {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0},
+                                       {'R', 'I', 'F', 'F', 1, 2, 3}};
+  const TSchemeBackgroundKind kinds[] = {TSchemeBackgroundKind::Jpeg, TSchemeBackgroundKind::Png,
+                                         TSchemeBackgroundKind::Unknown};
+  for (size_t k = 0; k < backgrounds.size(); ++k) {
+    SCOPED_TRACE(k);
+    f.SchemeBackground = backgrounds[k];
+    const Bytes file = fixture::Write(f);
+    TProject p;
+    ASSERT_EQ(Load(p, file), "");
+    EXPECT_EQ(p.Scheme().Background().Kind, kinds[k]);
+    ASSERT_EQ(p.Scheme().TotalCount(), 3);
+    const auto* arrow = dynamic_cast<const TqzArrow*>(p.Scheme().Object(0, 0));
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(arrow->Points.Points[1], (TqzArrowPoint{10, 10, 20}));
+    const auto* image = dynamic_cast<const TqzImage*>(p.Scheme().Object(1, 0));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Angle, 90.0f);
+    EXPECT_EQ(BuildProjectFile(p), file);
+  }
+}
+
+TEST(ProjectFile, SchemeObjectsEndWhereTheNextSectionStarts) {
+  fixture::Project f = TReference::Expected();
+  // The label claims 9 text bytes; the block holds 2 before the step flags begin.
+  f.SchemeObjects = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 200, 0, 1, 0, 0, 0, 2, 0, 0, 0, 9, 'a', 'b'};
+  TProject p;
+  EXPECT_EQ(Load(p, fixture::Write(f)), "Данные повреждены - объекты схемы выходят за границу своего блока.");
+  EXPECT_EQ(p.TrendCount(), 0);
+
+  f.SchemeObjects = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 150, 0};
+  EXPECT_EQ(Load(p, fixture::Write(f)), "Unknown Scheme Object");
+
+  // A refused trajectory is skipped whole and named in a warning.
+  Bytes skipped{1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 100, 0, 3, 77, 0, 0, 0};
+  skipped.resize(skipped.size() + 77 * 10 + 1, 0);
+  for (uint8_t byte : Bytes{200, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 'a'}) skipped.push_back(byte);
+  f.SchemeObjects = skipped;
+  TProjectLoadReport report;
+  ASSERT_EQ(Load(p, fixture::Write(f), &report), "");
+  ASSERT_EQ(p.Scheme().TotalCount(), 1);
+  EXPECT_TRUE(dynamic_cast<const TqzTrendLabel*>(p.Scheme().Object(0, 0)));
+  ASSERT_EQ(report.Warnings.size(), 1u);
+  EXPECT_NE(report.Warnings[0].find("77"), std::string::npos);
+}
+
 TEST(ProjectFile, EditorBlocksAreCarriedThrough) {
   TReference ref;
   TProject& p = ref.project;
   p.SetOption(poLedLight, true);
   p.AddTrendGroup(12, false);
-  TProjectBlocks& blocks = p.Blocks();
-  blocks.SchemeBackground = {'G', 'I', 'F', '8', '9', 'a', 1, 2, 3};
-  blocks.SchemeObjects = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 200, 0, 10, 0, 0, 0, 20, 0, 0, 0, 1, 'A'};
+  p.Scheme().SetBackground(MakeSchemeBackground({'G', 'I', 'F', '8', '9', 'a', 1, 2, 3}));
+  // The reference's two trends and the LED-light direction's one; the label on the last.
+  ASSERT_EQ(p.Scheme().GroupCount(), 3);
+  auto* label = p.Scheme().Add<TqzTrendLabel>(2);
+  label->Top = 20;
+  label->Text = "A";
+  const Bytes objectsBlock{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
+                           2, 0, 0, 0, 1, 0, 0, 0, 200, 0, 10, 0, 0, 0, 20, 0, 0, 0, 1, 'A'};
   // Detector 5 of the call algorithm on phase 3, weight 100, comment "xy"; parameters at defaults.
   TPhase* third = p.Phases().MainPhases().AppendPhase();
   ASSERT_EQ(third->Number(), 3);
@@ -544,10 +611,12 @@ TEST(ProjectFile, EditorBlocksAreCarriedThrough) {
   EXPECT_EQ(at(adaptiveAt + 16 + 13, parameterRecords.size()), parameterRecords);
   const size_t ledAt = U32At(b, 372);
   EXPECT_EQ(at(ledAt, 4), (Bytes{1, 0, 1, 1}));
+  EXPECT_EQ(at(U32At(b, 309), objectsBlock.size()), objectsBlock);
 
   TProject q;
   ASSERT_EQ(Load(q, b), "");
-  EXPECT_EQ(q.Blocks(), blocks);
+  EXPECT_TRUE(q.Scheme().SameContent(p.Scheme()));
+  EXPECT_EQ(q.Scheme().Background().Kind, TSchemeBackgroundKind::Gif);
   ASSERT_EQ(q.LedLight().Count(), 1);
   EXPECT_EQ(q.LedLight()[0].Direction, q.TrendGroups().Last());
   EXPECT_EQ(q.LedLight()[0].SwitchWord(), 0xDu);
@@ -555,11 +624,18 @@ TEST(ProjectFile, EditorBlocksAreCarriedThrough) {
   EXPECT_EQ(q.Adaptive().Detector(0)->Target.Phase, q.Phases().PhaseByNumber(3));
   EXPECT_EQ(BuildProjectFile(q), b);
 
-  // The same blocks further along in a bigger file keep their content.
+  // The same blocks further along in a bigger file keep their content; a new direction
+  // renames the label after its trend.
   q.AddTrendGroup(0);
   TProject r;
   ASSERT_EQ(Load(r, BuildProjectFile(q)), "");
-  EXPECT_EQ(r.Blocks(), blocks);
+  EXPECT_EQ(r.Scheme().Background(), p.Scheme().Background());
+  ASSERT_EQ(r.Scheme().GroupCount(), q.TrendCount());
+  ASSERT_EQ(r.Scheme().ObjectCount(2), 1);
+  const auto* read = dynamic_cast<const TqzTrendLabel*>(r.Scheme().Object(2, 0));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Top, 20);
+  EXPECT_EQ(read->Text, Utf8ToCp1251(r.TrendName(*r.TrendByIndex(2))).bytes);
   EXPECT_EQ(r.Adaptive().Detector(0)->Comment, "xy");
 }
 
@@ -692,7 +768,7 @@ TEST(ProjectFile, EveryFailedLoadLeavesACleanProject) {
 
 TEST(ProjectFile, TruncatedOrCutFilesGiveATextAndACleanProject) {
   TReference ref;
-  ref.project.Blocks().SchemeBackground = {'B', 'M', 1, 2};
+  ref.project.Scheme().SetBackground(MakeSchemeBackground({'B', 'M', 1, 2}));
   Bytes body = BuildProjectFile(ref.project);
   body.resize(body.size() - 2);
   for (size_t cut = 0; cut < body.size(); cut += 7) {

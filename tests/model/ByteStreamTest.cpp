@@ -12,7 +12,10 @@ TEST(ByteStream, LittleEndianRoundTrip) {
   w.U32(0x89ABCDEF);
   w.I16(-2);
   w.F64(730120.5);
+  w.F32(90.0f);
   EXPECT_EQ(w.Data()[1], 0x56);
+  // 90.0f is 0x42B40000, lowest byte first.
+  EXPECT_EQ(std::vector<uint8_t>(w.Data().end() - 4, w.Data().end()), (std::vector<uint8_t>{0, 0, 0xB4, 0x42}));
   EXPECT_EQ(w.Data()[3], 0xEF);
   ByteReader r(w.Data());
   EXPECT_EQ(r.U8(), 0x12);
@@ -20,6 +23,7 @@ TEST(ByteStream, LittleEndianRoundTrip) {
   EXPECT_EQ(r.U32(), 0x89ABCDEFu);
   EXPECT_EQ(r.I16(), -2);
   EXPECT_DOUBLE_EQ(r.F64(), 730120.5);
+  EXPECT_EQ(r.F32(), 90.0f);
   EXPECT_TRUE(r.AtEnd());
 }
 

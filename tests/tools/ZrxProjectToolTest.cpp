@@ -54,7 +54,7 @@ TEST(ZrxCheck, SummarisesEveryFileAndFailsOnAnyBadOne) {
   const auto ok = RunProgram(Tool(), {"check", Template("Двухфазный перекресток.zrx")}, dir.Path());
   EXPECT_EQ(ok.ExitCode, 0) << ok.Err;
   EXPECT_NE(ok.Out.find(": проект светофорного объекта, версия 15, «Перекресток: две фазы, четыре подхода», "
-                        "контроллеров 1, направлений 8, фаз 2, циклов 2, датчиков 0\n"),
+                        "контроллеров 1, направлений 8, фаз 2, циклов 2, датчиков 0, объектов схемы 19\n"),
             std::string::npos)
       << ok.Out;
 
@@ -109,7 +109,69 @@ TEST(ZrxAdaptive, PrintsDetectorsByAlgorithmAndTarget) {
   EXPECT_EQ(r.Out.find("Перед созданием конфигурации"), std::string::npos) << r.Out;
 
   const auto check = RunProgram(Tool(), {"check", Template("Адаптивное управление.zrx")}, ".");
-  EXPECT_NE(check.Out.find(", датчиков 11\n"), std::string::npos) << check.Out;
+  EXPECT_NE(check.Out.find(", датчиков 11, объектов схемы 0\n"), std::string::npos) << check.Out;
+}
+
+// A version-15 project of one direction whose scheme holds `objects` over a PNG plan.
+std::vector<uint8_t> SchemeProject(std::vector<uint8_t> objects) {
+  fixture::Project f;
+  f.Name = "S";
+  f.Controllers = {{3, 1}};
+  fixture::Direction d{0};
+  d.Slots[0] = {0, 0}, d.Slots[1] = {0, 1}, d.Slots[2] = {0, 2};
+  d.Trends = {fixture::Trend{}};
+  f.Directions = {d};
+  f.Main = {fixture::Phase{5, 0, {{0, 0, 0}}}};
+  f.PhaseNumbers = {1};
+  f.Cycles = {{"C", {20}}};
+  f.DayPlans = {{"D", {{0.0, 0}}}};
+  f.WeekPlans = {{"W", {{0, 0}}}};
+  f.YearPlan = {{36526, 0}};
+  f.SchemeBackground = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0};
+  f.SchemeObjects = std::move(objects);
+  return fixture::Write(f);
+}
+
+TEST(ZrxScheme, ListsEveryStoredFieldAndFailsOnADamagedBlock) {
+  TTempFolder dir;
+  // A two-point trajectory with both heads and a label "1Н" (Windows-1251).
+  Write(dir.Path() + "s.zrx", SchemeProject({1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0,
+                                              100, 0, 3, 2, 0, 0, 0, 10, 0, 0, 0, 140, 0, 0, 0, 0, 0,
+                                              10, 0, 0, 0, 10, 0, 0, 0, 0xFF, 0xFF, 3,
+                                              200, 0, 30, 0, 0, 0, 40, 0, 0, 0, 2, '1', 0xCD}));
+  const auto r = RunProgram(Tool(), {"scheme", "s.zrx", "--list"}, dir.Path());
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Out.find("План перекрестка: PNG, 10 байт\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("  #1 траектория: флаги 0x03, точек 2, стрелки 0x03\n"
+                       "      точка 1: X 10, Y 140, R 0\n"
+                       "      точка 2: X 10, Y 10, R -1\n"
+                       "  #2 ярлычок: X 30, Y 40, текст «1Н»\n"),
+            std::string::npos)
+      << r.Out;
+  EXPECT_NE(r.Out.find("Порядок рисования: 0#1 0#2\n"), std::string::npos) << r.Out;
+  const auto check = RunProgram(Tool(), {"check", "s.zrx"}, dir.Path());
+  EXPECT_NE(check.Out.find(", объектов схемы 2\n"), std::string::npos) << check.Out;
+
+  // Pictures need no display.
+  for (const char* out : {"s.png", "s.svg", "s.gif"}) {
+    const auto drawn = RunProgram(Tool(), {"scheme", "s.zrx", "-o", out, "--phase", "1", "--size", "300"}, dir.Path());
+    EXPECT_EQ(drawn.ExitCode, 0) << out << drawn.Err;
+    EXPECT_GT(std::filesystem::file_size(dir.Path() + out), 100u) << out;
+  }
+  EXPECT_EQ(ReadAll(dir.Path() + "s.png").substr(1, 3), "PNG");
+  EXPECT_EQ(ReadAll(dir.Path() + "s.gif").substr(0, 3), "GIF");
+  const auto noPhase = RunProgram(Tool(), {"scheme", "s.zrx", "-o", "x.png", "--phase", "9"}, dir.Path());
+  EXPECT_EQ(noPhase.ExitCode, 1);
+  const auto pictures = RunProgram(Tool(), {"scheme", "s.zrx", "--pictures", "passport"}, dir.Path());
+  EXPECT_EQ(pictures.ExitCode, 0) << pictures.Err;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "passport/Scheme.gif"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "passport/Phase_1.gif"));
+  EXPECT_EQ(RunProgram(Tool(), {"scheme", "s.zrx"}, dir.Path()).ExitCode, 2);
+
+  Write(dir.Path() + "bad.zrx", SchemeProject({1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 150, 0}));
+  const auto bad = RunProgram(Tool(), {"scheme", "bad.zrx", "--list"}, dir.Path());
+  EXPECT_EQ(bad.ExitCode, 1);
+  EXPECT_NE(bad.Err.find("Unknown Scheme Object"), std::string::npos) << bad.Err;
 }
 
 // A project with adaptive control switched on and no detector: the question is answered No

@@ -7,6 +7,7 @@
 #include "model/ModelCatalogue.h"
 #include "model/Project.h"
 #include "model/WorkCycleOps.h"
+#include "tools/templates/TemplateSchemes.h"
 
 namespace zrx {
 namespace {
@@ -96,6 +97,7 @@ void TwoPhaseCrossroads(TProject& p, const TModelCatalogue& m) {
   DayPlan(p, p.Plans().DayPlans().First(), "Рабочий день", p.WorkCycles().YellowBlinkCycle(),
           {{6 * 60, day, true}, {21 * 60, evening, true}, {23 * 60, p.WorkCycles().YellowBlinkCycle(), true}});
   p.Plans().WeekPlans().First()->SetName("Неделя");
+  TwoPhaseCrossroadsScheme(p);
 }
 
 // Four phases with left-turn arrows and a tram along the main road.
@@ -131,6 +133,7 @@ void FourPhasesArrowsTram(TProject& p, const TModelCatalogue& m) {
            {10 * 60, p.WorkCycles().CycleByIndex(0), true},
            {17 * 60, p.WorkCycles().CycleByIndex(1), true},
            {20 * 60, p.WorkCycles().CycleByIndex(0), true}});
+  FourPhasesScheme(p);
 }
 
 // Pedestrian calls at two crossings, entered over an all-red phase.

@@ -25,7 +25,7 @@ constexpr char kUsage[] =
     "Использование: zrx check ФАЙЛ...\n"
     "Открывает каждый файл так же, как конфигуратор, и выводит по строке на файл: вид файла,\n"
     "версию формата, название объекта и число контроллеров, направлений, фаз, циклов и\n"
-    "датчиков адаптивного управления —\n"
+    "датчиков адаптивного управления и объектов схемы —\n"
     "или текст ошибки. Предупреждения при открытии выводятся в stderr.\n\n"
     "Поддерживаются проекты светофорных объектов (*.zrx) всех версий формата и журналы аварий\n"
     "(*.e3n, *.e3m).\n"
@@ -48,10 +48,10 @@ TCheckResult CheckProject(const std::string& path, const TModelCatalogue& catalo
   result.Warnings = report.Warnings;
   result.Summary = StrFormat(
       "проект светофорного объекта, версия %d, «%s», контроллеров %d, направлений %d, фаз %d, циклов %d, "
-      "датчиков %d",
+      "датчиков %d, объектов схемы %d",
       report.FormatVersion, project.ProjectName().c_str(), project.Controllers().Count(),
       project.TrendGroups().Count(), project.Phases().PhaseCount(), project.WorkCycles().Count(),
-      project.Adaptive().Count());
+      project.Adaptive().Count(), project.Scheme().TotalCount());
   return result;
 }
 

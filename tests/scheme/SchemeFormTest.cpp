@@ -1,0 +1,214 @@
+#include "scheme/SchemeForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTreeView>
+
+#include "files/ProjectFile.h"
+#include "model/Cp1251.h"
+#include "model/Phase.h"
+#include "model/Project.h"
+#include "scheme/SchemeCanvasWidget.h"
+
+namespace zrx {
+namespace {
+
+// A window of two one-trend directions, shown at its nominal size unless told otherwise.
+struct TFormFixture {
+  TProject p;
+  std::unique_ptr<TSchemeForm> form;
+  explicit TFormFixture(int directions = 2) {
+    for (int d = 0; d < directions; ++d) p.AddTrendGroup(0, false);
+    form = std::make_unique<TSchemeForm>(p);
+    form->show();
+    form->canvas()->setFixedSize(198, 198);
+    QApplication::processEvents();
+  }
+  scheme::TSchemeCanvas& canvas() { return form->canvas()->Canvas(); }
+  QAbstractItemModel* tree() { return form->tree()->model(); }
+  void FocusTrend(int trend) { form->tree()->setCurrentIndex(tree()->index(trend, 0)); }
+  QAction* MenuItem(QMenu* menu, const QString& path) {
+    QMenu* m = menu;
+    const QStringList parts = path.split('/');
+    for (int i = 0; i < parts.size(); ++i)
+      for (QAction* a : m->actions())
+        if (a->text() == parts[i]) {
+          if (i + 1 == parts.size()) return a;
+          m = a->menu();
+          break;
+        }
+    return nullptr;
+  }
+  QSpinBox* Spin(int index) { return form->findChild<QSpinBox*>(QStringLiteral("spin%1").arg(index)); }
+};
+
+TEST(SchemeForm, TemplateMenuAddsATrajectoryToTheFocusedTrend) {
+  TFormFixture f;
+  EXPECT_FALSE(f.form->action("actNewTrajectory")->isEnabled()) << "no node focused";
+  f.FocusTrend(1);
+  EXPECT_TRUE(f.form->action("actNewTrajectory")->isEnabled());
+  QAction* right2 = f.MenuItem(f.form->trajectoryMenu(), QString::fromUtf8("Направо/Направо 2"));
+  ASSERT_TRUE(right2);
+  f.p.SetModified(false);
+  right2->trigger();
+  ASSERT_EQ(f.p.Scheme().ObjectCount(1), 1);
+  const auto* arrow = dynamic_cast<const TqzArrow*>(f.p.Scheme().Object(1, 0));
+  ASSERT_TRUE(arrow);
+  EXPECT_EQ(arrow->Points.Points, (std::vector<TqzArrowPoint>{{10, 50, 0}, {10, 10, 20}, {50, 10, 0}}));
+  EXPECT_EQ(arrow->Points.HeadFlags, TqzArrowPoints::EndHead);
+  EXPECT_EQ(arrow->Flags, 3);
+  EXPECT_EQ(f.canvas().Selected(), arrow);
+  EXPECT_TRUE(f.p.Modified());
+  // The tree: "#1" under the trend, one node per point.
+  const QModelIndex node = f.tree()->index(0, 0, f.tree()->index(1, 0));
+  EXPECT_EQ(node.data().toString(), "#1");
+  EXPECT_EQ(f.tree()->rowCount(node), 3);
+  EXPECT_EQ(f.form->tree()->currentIndex(), node);
+
+  // "Ярлычок" takes the trend's name.
+  f.MenuItem(f.form->trajectoryMenu(), QString::fromUtf8("Ярлычок"))->trigger();
+  const auto* label = dynamic_cast<const TqzTrendLabel*>(f.p.Scheme().Object(1, 1));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->Text, Utf8ToCp1251(f.p.TrendName(*f.p.TrendByIndex(1))).bytes);
+  f.MenuItem(f.form->pictogramMenu(), QString::fromUtf8("Т4"))->trigger();
+  const auto* image = dynamic_cast<const TqzImage*>(f.p.Scheme().Object(1, 2));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Picture, 8);
+  f.form->grab().save("scheme_form_objects.png");
+}
+
+TEST(SchemeForm, DraggingAPointWithTheMouse) {
+  TFormFixture f;
+  f.FocusTrend(0);
+  f.MenuItem(f.form->trajectoryMenu(), QString::fromUtf8("Прямо/Прямо 1"))->trigger();
+  auto* arrow = static_cast<TqzArrow*>(f.p.Scheme().Object(0, 0));
+  QWidget* canvas = f.form->canvas();
+  QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(f.canvas().CurrentPoint(), 1);
+  QTest::mouseMove(canvas, QPoint(30, 20));
+  QMouseEvent move(QEvent::MouseMove, QPointF(40, 25), canvas->mapToGlobal(QPointF(40, 25)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(canvas, &move);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(40, 25));
+  EXPECT_EQ(arrow->Points.Points[1], (TqzArrowPoint{40, 25, 0}));
+  // The point's node is focused and the point spins show it.
+  EXPECT_EQ(f.form->tree()->currentIndex().data(Qt::UserRole + 4).toInt(), 1);
+  EXPECT_EQ(f.Spin(4)->value(), 40);
+  EXPECT_EQ(f.Spin(5)->value(), 25);
+  f.form->grab().save("scheme_form_selected.png");
+}
+
+TEST(SchemeForm, DeleteHomeAndEnd) {
+  TFormFixture f;
+  f.FocusTrend(0);
+  QMenu* menu = f.form->trajectoryMenu();
+  f.MenuItem(menu, QString::fromUtf8("Прямо/Прямо 1"))->trigger();
+  f.MenuItem(menu, QString::fromUtf8("Прямо/Прямо 2"))->trigger();
+  f.MenuItem(menu, QString::fromUtf8("Прямо/Прямо 3"))->trigger();
+  TScheme& s = f.p.Scheme();
+  TqzSchemeObject* first = s.Object(0, 0);
+  TqzSchemeObject* last = s.Object(0, 2);
+  f.form->activateWindow();
+  f.form->canvas()->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(f.canvas().Selected(), last);
+  f.form->action("actToBack")->trigger();
+  EXPECT_EQ(s.DrawingOrder().front(), last);
+  EXPECT_EQ(s.Object(0, 0), last) << "first under its trend";
+  EXPECT_EQ(f.tree()->index(0, 0, f.tree()->index(0, 0)), f.form->tree()->currentIndex());
+  f.form->action("actToFront")->trigger();
+  EXPECT_EQ(s.DrawingOrder().back(), last);
+
+  // Delete: the next sibling, else the previous one, else the trend gets the focus.
+  f.form->tree()->setCurrentIndex(f.tree()->index(0, 0, f.tree()->index(0, 0)));
+  ASSERT_EQ(f.canvas().Selected(), first);
+  f.form->action("actDelete")->trigger();
+  EXPECT_EQ(s.ObjectCount(0), 2);
+  EXPECT_EQ(f.form->tree()->currentIndex(), f.tree()->index(0, 0, f.tree()->index(0, 0)));
+  f.form->action("actDelete")->trigger();
+  f.form->action("actDelete")->trigger();
+  EXPECT_EQ(s.ObjectCount(0), 0);
+  EXPECT_EQ(f.form->tree()->currentIndex(), f.tree()->index(0, 0));
+  EXPECT_FALSE(f.form->action("actDelete")->isEnabled());
+}
+
+TEST(SchemeForm, DeletingADirectionTakesItsObjectsAndNodes) {
+  TFormFixture f(3);
+  for (int trend : {0, 2}) {
+    f.FocusTrend(trend);
+    f.MenuItem(f.form->trajectoryMenu(), QString::fromUtf8("Ярлычок"))->trigger();
+  }
+  f.FocusTrend(1);
+  f.MenuItem(f.form->trajectoryMenu(), QString::fromUtf8("Прямо/Прямо 1"))->trigger();
+  f.p.DeleteTrendGroup(1);
+  EXPECT_EQ(f.tree()->rowCount(), 2);
+  EXPECT_EQ(f.p.Scheme().TotalCount(), 2);
+  EXPECT_EQ(f.canvas().Selected(), nullptr);
+  // The label of the last direction now carries that direction's new name.
+  const auto* label = dynamic_cast<const TqzTrendLabel*>(f.p.Scheme().Object(1, 0));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->Text, Utf8ToCp1251(f.p.TrendName(*f.p.TrendByIndex(1))).bytes);
+  EXPECT_EQ(f.tree()->index(1, 0).data().toString().toStdString(), f.p.TrendName(*f.p.TrendByIndex(1)));
+}
+
+TEST(SchemeForm, SpinsEditTheSelectedObject) {
+  TFormFixture f;
+  f.FocusTrend(0);
+  f.MenuItem(f.form->pictogramMenu(), QString::fromUtf8("Т1"))->trigger();
+  auto* image = static_cast<TqzImage*>(f.p.Scheme().Object(0, 0));
+  ASSERT_EQ(f.form->pages()->currentIndex(), 2);
+  f.Spin(0)->setValue(40);  // X
+  f.Spin(1)->setValue(50);  // Y
+  f.Spin(2)->setValue(20);  // Ширина
+  f.Spin(7)->setValue(45);  // Угол
+  EXPECT_EQ(image->Left, 40);
+  EXPECT_EQ(image->Top, 50);
+  EXPECT_EQ(image->Right, 60);
+  EXPECT_EQ(image->Bottom, 82);
+  EXPECT_EQ(image->Angle, 45.0f);
+}
+
+TEST(SchemeForm, AMaximisedWindowSavesTheSameNominalValues) {
+  TFormFixture f;
+  f.FocusTrend(0);
+  f.MenuItem(f.form->trajectoryMenu(), QString::fromUtf8("Налево/Налево 1"))->trigger();
+  const std::vector<uint8_t> small = BuildProjectFile(f.p);
+  f.form->canvas()->setFixedSize(594, 594);
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(f.form->canvas()->ScaleFactor(), 3.0);
+  EXPECT_EQ(BuildProjectFile(f.p), small);
+  // Spins at three times the size: X 90 on the screen is 30 nominal.
+  f.Spin(0)->setValue(90);
+  const auto* arrow = static_cast<const TqzArrow*>(f.p.Scheme().Object(0, 0));
+  EXPECT_EQ(arrow->Points.Points[0].X, 30);
+  EXPECT_EQ(f.Spin(0)->value(), 90);
+  f.form->grab().save("scheme_form_large.png");
+}
+
+TEST(SchemeForm, PhaseView) {
+  TFormFixture f;
+  f.FocusTrend(0);
+  f.MenuItem(f.form->trajectoryMenu(), QString::fromUtf8("Прямо/Прямо 1"))->trigger();
+  f.FocusTrend(1);
+  f.MenuItem(f.form->trajectoryMenu(), QString::fromUtf8("Прямо/Прямо 2"))->trigger();
+  auto& main = f.p.Phases().MainPhases();
+  while (main.Count() < 1) main.AppendPhase();
+  TPhase* phase = main[0];
+  phase->SetState(f.p.TrendByIndex(0), psGreen);
+  phase->SetState(f.p.TrendByIndex(1), psRed);
+  f.form->ShowPhase(phase);
+  EXPECT_EQ(f.form->pages()->currentIndex(), 1);
+  EXPECT_EQ(f.canvas().Selected(), nullptr);
+  EXPECT_TRUE(f.canvas().View(f.p.Scheme().Object(0, 0)).Visible);
+  EXPECT_FALSE(f.canvas().View(f.p.Scheme().Object(1, 0)).Visible);
+  f.form->grab().save("scheme_form_phase.png");
+}
+
+}  // namespace
+}  // namespace zrx
