@@ -8,6 +8,8 @@
 #include "model/PhaseStg.h"
 
 #include <QActionGroup>
+#include <QCheckBox>
+#include <QSignalBlocker>
 #include <QMenu>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -31,6 +33,15 @@ PhaseGridPage::PhaseGridPage(ProjectSession& session, UserDialogs& dialogs, TGri
                                                     : QStringLiteral("dgCall2"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
+  if (kind == TGridKind::Call1 || kind == TGridKind::Call2) {
+    quickCall_ = new QCheckBox(QStringLiteral("Быстрый переход в ТВП"), this);
+    quickCall_->setObjectName(kind == TGridKind::Call1 ? QStringLiteral("cbQuickCall1") : QStringLiteral("cbQuickCall2"));
+    layout->addWidget(quickCall_);
+    connect(quickCall_, &QCheckBox::toggled, this, [this](bool on) {
+      session_.project().SetOption(poQuickCall, on);
+      changed();
+    });
+  }
   layout->addWidget(view_);
   layout->addStretch(1);
   connect(view_, &GridView::cellClicked, this, &PhaseGridPage::clickCell);
@@ -59,6 +70,10 @@ void PhaseGridPage::reset() {
 void PhaseGridPage::refresh() {
   const TPhaseList& list = GridList(session_.project(), kind_);
   if (selected_ && list.IndexOf(selected_) < 0) selected_ = nullptr;
+  if (quickCall_) {
+    const QSignalBlocker quiet(quickCall_);
+    quickCall_->setChecked(session_.project().HasOption(poQuickCall));
+  }
   model_->refresh();
   view_->relayout();
   const TPhaseGrid grid(session_.project(), kind_, expanded_, certified_);

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 
 namespace zrx {
@@ -67,6 +68,8 @@ class PhaseGridPage : public QWidget, public PageEditor {
   std::function<bool()> hasController_;
   GridModel* model_;
   GridView* view_;
+  // "Быстрый переход в ТВП" on both call pages: one project option, so the boxes always agree.
+  QCheckBox* quickCall_ = nullptr;
 };
 
 }  // namespace zrx

@@ -22,6 +22,7 @@
 #include "tests/app/FakeDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QDir>
@@ -148,6 +149,36 @@ TEST_F(PhaseEditorsTest, DeletingTheLastOwnCallPhaseRemovesTheCall) {
   p.add();
   EXPECT_TRUE(call2.Active());
   EXPECT_EQ(call2.Count(), 3);
+}
+
+// One option behind two boxes: either ТВП page switches the quick transition, and the entry
+// phases of both calls become the all-red phase, or copies of the last main phase again.
+TEST_F(PhaseEditorsTest, QuickCallBoxesShareTheOption) {
+  open("ТВП1 и ТВП2 с быстрым переходом.zrx");
+  ASSERT_TRUE(project().HasOption(poQuickCall));
+  page(pkCall2);
+  auto* box1 = window->findChild<QCheckBox*>(QStringLiteral("cbQuickCall1"));
+  auto* box2 = window->findChild<QCheckBox*>(QStringLiteral("cbQuickCall2"));
+  ASSERT_TRUE(box1 && box2);
+  EXPECT_EQ(box2->text(), QStringLiteral("Быстрый переход в ТВП"));
+  EXPECT_TRUE(box1->isChecked());
+  EXPECT_TRUE(box2->isChecked());
+  const TPhaseList& call1 = project().Phases().Call1Phases();
+  const TPhaseList& call2 = project().Phases().Call2Phases();
+  EXPECT_EQ(call1[0]->PhaseType(), ptAllRedEntry);
+
+  box2->click();
+  EXPECT_FALSE(project().HasOption(poQuickCall));
+  EXPECT_FALSE(box1->isChecked()) << "the other page's box follows";
+  EXPECT_TRUE(window->session().modified());
+  EXPECT_NE(call1[0]->PhaseType(), ptAllRedEntry);
+  EXPECT_NE(call2[0]->PhaseType(), ptAllRedEntry);
+
+  page(pkCall1);
+  box1->click();
+  EXPECT_TRUE(project().HasOption(poQuickCall));
+  EXPECT_TRUE(box2->isChecked());
+  EXPECT_EQ(call2[0]->PhaseType(), ptAllRedEntry);
 }
 
 TEST_F(PhaseEditorsTest, PhasesBoundToDetectorsStay) {
