@@ -22,6 +22,19 @@ inline constexpr int kGridColumnWidth = 45;
 inline constexpr int kGridTitleWidth = 180;
 inline constexpr int kSpecialTitleWidth = 70;
 
+// Pictures drawn by the views in place of text (lamps of the output slots, kinds, ticks).
+enum TGridPicture : int {
+  gpNone = -1,
+  gpSlotFirst = 0,  // gpSlotFirst + slot: red, yellow, green, left, straight, right, lower lamp
+  gpRedControl = 7,
+  gpGreenControl,
+  gpRedTick,
+  gpGreenTick,
+  gpClosing,
+  gpOpening,
+  gpKindFirst = 16,  // gpKindFirst + trend kind 0..13
+};
+
 // One cell of a grid as the rules see it; the views only paint it.
 struct TGridCell {
   std::string Text;
@@ -32,6 +45,7 @@ struct TGridCell {
   bool Mono = false;    // fixed-pitch digits
   bool Anchor = false;  // a cycle some day plan uses
   int Span = 1;         // columns the text runs across
+  int Picture = gpNone; // drawn instead of the text
 
   bool operator==(const TGridCell&) const = default;
 };
