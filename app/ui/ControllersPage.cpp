@@ -99,6 +99,8 @@ void ControllersPage::showControllers(int focus) {
                                                                                : emptyHint_);
 }
 
+void ControllersPage::refreshTree() { tree_->refresh(session_.project()); }
+
 bool ControllersPage::canRemove() const { return tree_->selectedController() >= 0; }
 
 void ControllersPage::remove() {

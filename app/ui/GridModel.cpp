@@ -32,6 +32,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case GlyphRole: return c.Glyph;
     case AnchorRole: return c.Anchor;
     case SpanRole: return c.Span;
+    case PictureRole: return c.Picture;
   }
   return {};
 }

@@ -14,26 +14,49 @@ namespace zrx {
 
 namespace {
 
+QColor Blend(const QColor& a, const QColor& b) {
+  return QColor((a.red() * 3 + b.red()) / 4, (a.green() * 3 + b.green()) / 4, (a.blue() * 3 + b.blue()) / 4);
+}
+
 class GridDelegate : public QStyledItemDelegate {
  public:
   explicit GridDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    p->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
+    const bool selectedRow = index.row() == view_->selectedRow();
+    QColor background = index.data(Qt::BackgroundRole).value<QColor>();
+    // The selected row is drawn highlighted; the shading still shows through.
+    if (selectedRow) background = Blend(background, option.palette.color(QPalette::Highlight));
+    p->fillRect(option.rect, background);
     const int glyph = index.data(GridModel::GlyphRole).toInt();
+    const int picture = index.data(GridModel::PictureRole).toInt();
+    const QString caption = index.data().toString();
     if (glyph >= 0) {
       PaintStateGlyph(*p, option.rect, glyph);
     } else {
+      QRect text = option.rect.adjusted(3, 0, index.data(GridModel::AnchorRole).toBool() ? -18 : -3, 0);
+      if (picture >= 0) {
+        // A picture beside a caption sits at its left.
+        const QRect square = caption.isEmpty() ? option.rect : QRect(option.rect.topLeft(), QSize(option.rect.height(), option.rect.height()));
+        PaintGridPicture(*p, square, picture);
+        text.setLeft(square.right() + 2);
+      }
       p->save();
       p->setFont(index.data(Qt::FontRole).value<QFont>());
       p->setPen(index.data(Qt::ForegroundRole).value<QColor>());
-      const QRect text = option.rect.adjusted(3, 0, index.data(GridModel::AnchorRole).toBool() ? -18 : -3, 0);
-      p->drawText(text, index.data(Qt::TextAlignmentRole).toInt(),
-                  option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+      p->drawText(text, picture >= 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : index.data(Qt::TextAlignmentRole).toInt(),
+                  option.fontMetrics.elidedText(caption, Qt::ElideRight, text.width()));
       p->restore();
     }
     if (index.data(GridModel::AnchorRole).toBool()) PaintAnchor(*p, option.rect);
-    if (index.column() == view_->selectedColumn() && index.column() > 0) {
+    if (view_->selectedRow() >= 0) {
+      if (selectedRow && index.column() == view_->selectedColumn()) {
+        p->save();
+        p->setPen(QPen(QColor(0x00, 0x55, 0xDD), 2));
+        p->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        p->restore();
+      }
+    } else if (index.column() == view_->selectedColumn() && index.column() > 0) {
       p->save();
       p->setPen(QPen(QColor(0x00, 0x55, 0xDD), 2));
       const QRect r = option.rect.adjusted(1, 0, -1, 0);
@@ -91,6 +114,12 @@ void GridView::relayout() {
 }
 
 void GridView::setSelectedColumn(int column) {
+  selectedColumn_ = column;
+  viewport()->update();
+}
+
+void GridView::setSelectedCell(int row, int column) {
+  selectedRow_ = row;
   selectedColumn_ = column;
   viewport()->update();
 }

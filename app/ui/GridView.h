@@ -25,6 +25,9 @@ class GridView : public QTableView {
   void relayout();
   void setSelectedColumn(int column);
   int selectedColumn() const { return selectedColumn_; }
+  // Grids that select cells rather than columns: the row is highlighted, the cell framed.
+  void setSelectedCell(int row, int column);
+  int selectedRow() const { return selectedRow_; }
 
   // An editor over the cell, applied live; a value outside the range widens it.
   QSpinBox* openSpin(int row, int column, TSpinRange range, int value, const QString& suffix,
@@ -53,6 +56,7 @@ class GridView : public QTableView {
 
   GridModel* model_;
   int selectedColumn_ = -1;
+  int selectedRow_ = -1;
   QWidget* editor_ = nullptr;
 };
 

@@ -21,12 +21,14 @@
 #include "app/ui/QtUserDialogs.h"
 #include "app/ui/RecentMenu.h"
 #include "app/ui/SettingsDialog.h"
+#include "app/ui/TrendsPage.h"
 #include "app/core/ModelMenuLayout.h"
 #include "model/ModelCatalogue.h"
 #include "model/ZRXModel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -144,6 +146,14 @@ void MainWindow::buildPages() {
   }
   controllersPage_ = new ControllersPage(*session_, *dialogs_, this);
   page(pkControllers)->setEditor(controllersPage_, controllersPage_);
+  trendsPage_ = new TrendsPage(*session_, *dialogs_, setup_.settings.certified, this);
+  page(pkTrends)->setEditor(trendsPage_, trendsPage_);
+  trendsPage_->setMenuPlace([this] {
+    QWidget* button = mainBar_->widgetForAction(actions_.actPlus);
+    return button && button->isVisible() ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
+  });
+  connect(trendsPage_, &TrendsPage::selectionChanged, this, &MainWindow::updatePlusMinus);
+  connect(trendsPage_, &TrendsPage::directionsChanged, controllersPage_, &ControllersPage::refreshTree);
   for (const auto& [kind, tree] : {std::pair{pkDayPlans, PlanTreeKind::Day}, std::pair{pkWeekPlans, PlanTreeKind::Week},
                                    std::pair{pkYearPlan, PlanTreeKind::Year}}) {
     auto* plans = new PlanPage(*session_, tree, this);

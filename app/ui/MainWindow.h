@@ -29,6 +29,7 @@ class ProjectFormats;
 class ProjectSession;
 class RecentMenu;
 class TModelCatalogue;
+class TrendsPage;
 class TZRXModel;
 class UserDialogs;
 
@@ -67,6 +68,7 @@ class MainWindow : public QMainWindow {
   PageContainer* page(PageKind page) const;
   PageBar* pageBar() const { return pageBar_; }
   ControllersPage* controllersPage() const { return controllersPage_; }
+  TrendsPage* trendsPage() const { return trendsPage_; }
   PhaseEditors* phaseEditors() const { return phaseEditors_; }
   // Day plans, week plans, year plan.
   const std::vector<PlanPage*>& planPages() const { return planPages_; }
@@ -123,6 +125,7 @@ class MainWindow : public QMainWindow {
   QStackedWidget* pages_ = nullptr;
   std::vector<PageContainer*> containers_;
   ControllersPage* controllersPage_ = nullptr;
+  TrendsPage* trendsPage_ = nullptr;
   PhaseEditors* phaseEditors_ = nullptr;
   std::vector<PlanPage*> planPages_;
   TAdaptiveFrame* adaptiveFrame_ = nullptr;
