@@ -33,6 +33,7 @@ enum TGridPicture : int {
   gpClosing,
   gpOpening,
   gpKindFirst = 16,  // gpKindFirst + trend kind 0..13
+  gpCapabilityFirst = 40,  // gpCapabilityFirst + an output's capability set 0..15
 };
 
 // One cell of a grid as the rules see it; the views only paint it.
@@ -46,6 +47,7 @@ struct TGridCell {
   bool Anchor = false;  // a cycle some day plan uses
   int Span = 1;         // columns the text runs across
   int Picture = gpNone; // drawn instead of the text
+  bool Corner = false;  // a small blue triangle in the top right corner (a dimmed DMQ position)
 
   bool operator==(const TGridCell&) const = default;
 };

@@ -33,6 +33,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case AnchorRole: return c.Anchor;
     case SpanRole: return c.Span;
     case PictureRole: return c.Picture;
+    case CornerRole: return c.Corner;
   }
   return {};
 }

@@ -21,7 +21,7 @@ class GridModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Role { GlyphRole = Qt::UserRole + 1, AnchorRole, SpanRole, PictureRole };
+  enum Role { GlyphRole = Qt::UserRole + 1, AnchorRole, SpanRole, PictureRole, CornerRole };
 
   // `build` makes a fresh source from the current project.
   explicit GridModel(std::function<GridSource()> build, QObject* parent = nullptr);

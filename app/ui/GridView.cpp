@@ -49,6 +49,7 @@ class GridDelegate : public QStyledItemDelegate {
       p->restore();
     }
     if (index.data(GridModel::AnchorRole).toBool()) PaintAnchor(*p, option.rect);
+    if (index.data(GridModel::CornerRole).toBool()) PaintCorner(*p, option.rect);
     if (view_->selectedRow() >= 0) {
       if (selectedRow && index.column() == view_->selectedColumn()) {
         p->save();

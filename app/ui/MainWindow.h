@@ -30,6 +30,9 @@ class ProjectSession;
 class RecentMenu;
 class TModelCatalogue;
 class TrendsPage;
+class LedLightPage;
+class SmartLightsPage;
+class DmqPage;
 class TZRXModel;
 class UserDialogs;
 
@@ -69,6 +72,9 @@ class MainWindow : public QMainWindow {
   PageBar* pageBar() const { return pageBar_; }
   ControllersPage* controllersPage() const { return controllersPage_; }
   TrendsPage* trendsPage() const { return trendsPage_; }
+  LedLightPage* ledLightPage() const { return ledLightPage_; }
+  SmartLightsPage* smartLightsPage() const { return smartLightsPage_; }
+  DmqPage* dmqPage() const { return dmqPage_; }
   PhaseEditors* phaseEditors() const { return phaseEditors_; }
   // Day plans, week plans, year plan.
   const std::vector<PlanPage*>& planPages() const { return planPages_; }
@@ -126,6 +132,9 @@ class MainWindow : public QMainWindow {
   std::vector<PageContainer*> containers_;
   ControllersPage* controllersPage_ = nullptr;
   TrendsPage* trendsPage_ = nullptr;
+  LedLightPage* ledLightPage_ = nullptr;
+  SmartLightsPage* smartLightsPage_ = nullptr;
+  DmqPage* dmqPage_ = nullptr;
   PhaseEditors* phaseEditors_ = nullptr;
   std::vector<PlanPage*> planPages_;
   TAdaptiveFrame* adaptiveFrame_ = nullptr;

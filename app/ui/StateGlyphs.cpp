@@ -84,6 +84,17 @@ void PaintStateGlyph(QPainter& p, const QRect& cell, int code) {
   p.restore();
 }
 
+void PaintCorner(QPainter& p, const QRect& cell) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x00, 0x40, 0xFF));
+  const QPoint tr = cell.topRight();
+  const QPoint pts[3] = {tr - QPoint(6, 0), tr, tr + QPoint(0, 6)};
+  p.drawPolygon(pts, 3);
+  p.restore();
+}
+
 void PaintAnchor(QPainter& p, const QRect& cell) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -192,6 +203,11 @@ void PaintGridPicture(QPainter& p, const QRect& cell, int picture) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   const QRect r = Lamp(cell);
+  if (picture >= gpCapabilityFirst && picture < gpCapabilityFirst + 16) {
+    p.restore();
+    PaintCapability(p, cell, picture - gpCapabilityFirst);
+    return;
+  }
   if (picture >= gpKindFirst && picture < gpKindFirst + TrendKindCount) {
     KindHead(p, cell, picture - gpKindFirst);
   } else if (picture >= gpSlotFirst && picture < gpSlotFirst + 7) {

@@ -10,6 +10,7 @@ namespace zrx {
 
 void PaintStateGlyph(QPainter& painter, const QRect& cell, int code);
 void PaintAnchor(QPainter& painter, const QRect& cell);
+void PaintCorner(QPainter& painter, const QRect& cell);
 // The grids' other pictures (TGridPicture): slot lamps, check marks, transition and kind
 // pictures.
 void PaintGridPicture(QPainter& painter, const QRect& cell, int picture);
