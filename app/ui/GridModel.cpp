@@ -51,4 +51,8 @@ void GridModel::refresh() {
     emit dataChanged(index(0, 0), index(source_.rows - 1, source_.columns - 1));
 }
 
+void GridModel::rowChanged(int row) {
+  if (row >= 0 && row < source_.rows && source_.columns > 0) emit dataChanged(index(row, 0), index(row, source_.columns - 1));
+}
+
 }  // namespace zrx

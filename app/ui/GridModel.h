@@ -33,6 +33,8 @@ class GridModel : public QAbstractTableModel {
   int columnWidth(int column) const;
   // Asks the rules again; the view keeps its scroll position.
   void refresh();
+  // Only one row's values changed (the rules read the project as it is now).
+  void rowChanged(int row);
 
  private:
   std::function<GridSource()> build_;

@@ -131,10 +131,11 @@ void TrendsPage::clickCell(int row, int column) {
     case TTrendCellAction::EditMoment: {
       const TMomentColumn m = *MomentColumn(column);
       const int value = m.Alternative ? trend->GetAltTProm(m.State) : trend->GetTProm(m.State);
-      view_->openSpin(row, column, {0, kTrendMomentMax}, value, QString(), [this, trend, m](int v) {
+      view_->openSpin(row, column, {0, kTrendMomentMax}, value, QString(), [this, trend, row, m](int v) {
         trend->SetTPromOf(m.State, uint8_t(v), m.Alternative);
         session_.setModified(true);
-        model_->refresh();
+        // The ordering rule may move the trend's other moments, never another trend's.
+        model_->rowChanged(row);
       });
       break;
     }
