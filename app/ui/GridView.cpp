@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 
@@ -23,6 +24,7 @@ class GridDelegate : public QStyledItemDelegate {
   explicit GridDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (option.rect.width() < 2) return;  // a column hidden by its zero width
     const bool selectedRow = index.row() == view_->selectedRow();
     QColor background = index.data(Qt::BackgroundRole).value<QColor>();
     // The selected row is drawn highlighted; the shading still shows through.
@@ -89,6 +91,11 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
   connect(model, &QAbstractItemModel::modelReset, this, &GridView::relayout);
+  // A vertical bar takes width from the content: the view widens by it while it is there.
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    fitWidth();
+    placeFrozen();
+  });
   relayout();
 }
 
@@ -111,7 +118,75 @@ void GridView::relayout() {
   }
   // Exactly the content while it fits; the page's layout adds scroll bars beyond that.
   setMaximumSize(contentSize());
+  fitWidth();
   updateGeometry();
+  placeFrozen();
+}
+
+void GridView::fitWidth() {
+  const int bar = verticalScrollBar()->maximum() > 0 ? verticalScrollBar()->sizeHint().width() : 0;
+  const int width = contentSize().width() + bar;
+  if (maximumWidth() != width) setMaximumWidth(width);
+}
+
+void GridView::setFrozenRows(int rows) {
+  frozenRows_ = rows;
+  if (!frozen_ && rows > 0) {
+    frozen_ = new QTableView(this);
+    frozen_->setObjectName(QStringLiteral("frozenRows"));
+    frozen_->setModel(model_);
+    frozen_->setItemDelegate(itemDelegate());
+    frozen_->horizontalHeader()->hide();
+    frozen_->verticalHeader()->hide();
+    frozen_->setSelectionMode(QAbstractItemView::NoSelection);
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->setStyleSheet(styleSheet());
+    frozen_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->viewport()->installEventFilter(this);
+  }
+  placeFrozen();
+}
+
+bool GridView::frozenShown() const { return frozen_ && frozen_->isVisible(); }
+
+void GridView::placeFrozen() {
+  if (!frozen_) return;
+  // Only a grid with rows below its headers that does not fit needs them fixed.
+  const bool needed = frozenRows_ > 0 && model_->rowCount() > frozenRows_ && verticalScrollBar()->maximum() > 0;
+  frozen_->setVisible(needed);
+  if (!needed) return;
+  frozen_->clearSpans();
+  int height = 0;
+  for (int r = 0; r < model_->rowCount(); ++r) {
+    frozen_->setRowHidden(r, r >= frozenRows_);
+    if (r < frozenRows_) {
+      frozen_->setRowHeight(r, rowHeight(r));
+      height += rowHeight(r);
+    }
+  }
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    frozen_->setColumnWidth(c, columnWidth(c));
+    const int span = columnSpan(0, c);
+    if (span > 1) frozen_->setSpan(0, c, 1, span);
+  }
+  const QRect v = viewport()->geometry();
+  frozen_->setGeometry(v.x(), v.y(), v.width(), height);
+  frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+  frozen_->raise();
+}
+
+void GridView::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  placeFrozen();
+}
+
+void GridView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  if (frozen_ && frozen_->isVisible()) frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
 }
 
 void GridView::setSelectedColumn(int column) {
@@ -179,6 +254,12 @@ void GridView::closeEditor() {
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
+  if (frozen_ && watched == frozen_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = frozen_->indexAt(me->position().toPoint());
+    if (index.isValid() && me->button() == Qt::LeftButton) emit cellClicked(index.row(), index.column());
+    return true;
+  }
   if (watched == editor_) {
     if (event->type() == QEvent::FocusOut) {
       closeEditor();

@@ -20,6 +20,7 @@ SmartLightsPage::SmartLightsPage(ProjectSession& session, QWidget* parent) : QWi
       this);
   view_ = new GridView(model_, this);
   view_->setObjectName(QStringLiteral("dgSmartSO"));
+  view_->setFrozenRows(kSmartGridHeaderRows);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(view_);

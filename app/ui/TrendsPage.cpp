@@ -29,6 +29,7 @@ TrendsPage::TrendsPage(ProjectSession& session, UserDialogs& dialogs, bool certi
       this);
   view_ = new GridView(model_, this);
   view_->setObjectName(QStringLiteral("dgTrends"));
+  view_->setFrozenRows(kTrendGridHeaderRows);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(view_);

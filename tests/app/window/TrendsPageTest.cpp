@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +184,24 @@ TEST_F(TrendsPageTest, ChecksToggleOnlyWhereTheOutputMonitors) {
   page().clickCell(row, tcRedControl);
   EXPECT_EQ(t->RedControl(), redEditable ? !red : red);
   EXPECT_EQ(window->session().modified(), redEditable);
+}
+
+TEST_F(TrendsPageTest, HeaderRowsStayWhileManyDirectionsScroll) {
+  open("Двухфазный перекресток.zrx");
+  window->show();
+  QApplication::processEvents();
+  EXPECT_FALSE(page().view()->frozenShown()) << "everything fits";
+  for (int i = 0; i < 60; ++i) project().AddTrendGroup(12 + i % 2);
+  page().refresh();
+  QApplication::processEvents();
+  ASSERT_TRUE(page().view()->frozenShown());
+  auto* frozen = page().view()->findChild<QTableView*>(QStringLiteral("frozenRows"));
+  ASSERT_TRUE(frozen);
+  EXPECT_EQ(frozen->height(), 2 * 18);
+  page().view()->verticalScrollBar()->setValue(page().view()->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  EXPECT_TRUE(frozen->isVisible());
+  EXPECT_TRUE(window->grab().save(QStringLiteral(ZRX_TEST_BIN_DIR "../tests/trends_page_scrolled.png")));
 }
 
 TEST_F(TrendsPageTest, Screenshot) {
