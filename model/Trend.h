@@ -46,6 +46,9 @@ class TTrend : public TObject {
   void SetRedControl(bool on);
   // On only when the green slot holds an output able to monitor green lamps.
   void SetGreenControl(bool on);
+  // Without the lamp check: a tram direction switches all its trends together, and its
+  // combined trend has no green lamp of its own.
+  void AssignGreenControl(bool on) { greenControl_ = on; }
 
   // Whether the kind can show a transitional state (states above 15 never).
   bool HasState(int state) const { return KindInfo().HasState(state); }

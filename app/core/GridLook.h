@@ -22,6 +22,20 @@ inline constexpr int kGridColumnWidth = 45;
 inline constexpr int kGridTitleWidth = 180;
 inline constexpr int kSpecialTitleWidth = 70;
 
+// Pictures drawn by the views in place of text (lamps of the output slots, kinds, ticks).
+enum TGridPicture : int {
+  gpNone = -1,
+  gpSlotFirst = 0,  // gpSlotFirst + slot: red, yellow, green, left, straight, right, lower lamp
+  gpRedControl = 7,
+  gpGreenControl,
+  gpRedTick,
+  gpGreenTick,
+  gpClosing,
+  gpOpening,
+  gpKindFirst = 16,  // gpKindFirst + trend kind 0..13
+  gpCapabilityFirst = 40,  // gpCapabilityFirst + an output's capability set 0..15
+};
+
 // One cell of a grid as the rules see it; the views only paint it.
 struct TGridCell {
   std::string Text;
@@ -34,6 +48,8 @@ struct TGridCell {
   int Span = 1;         // columns the text runs across
   bool Highlight = false;  // text in the palette's highlight colour
   std::string Hint;        // shown when the mouse rests on the cell
+  int Picture = gpNone; // drawn instead of the text
+  bool Corner = false;  // a small blue triangle in the top right corner (a dimmed DMQ position)
 
   bool operator==(const TGridCell&) const = default;
 };

@@ -97,7 +97,11 @@ void ControllersPage::showControllers(int focus) {
   tree_->rebuild(session_.project(), focus);
   controllersArea_->setCurrentWidget(session_.project().Controllers().Count() ? static_cast<QWidget*>(tree_)
                                                                                : emptyHint_);
+  // The controller just added or left selected takes the keyboard while the tree is in sight.
+  if (tree_->isVisible()) tree_->setFocus();
 }
+
+void ControllersPage::refreshTree() { tree_->refresh(session_.project()); }
 
 bool ControllersPage::canRemove() const { return tree_->selectedController() >= 0; }
 

@@ -35,6 +35,8 @@ class ControllersPage : public QWidget, public PageEditor {
   bool canRemove() const override;
   void add() override { emit addControllerRequested(); }
   void remove() override;
+  // Bindings changed: the tree is shown afresh with the same controller selected.
+  void refreshTree();
 
  signals:
   void addControllerRequested();

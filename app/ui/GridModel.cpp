@@ -32,6 +32,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case GlyphRole: return c.Glyph;
     case AnchorRole: return c.Anchor;
     case SpanRole: return c.Span;
+    case PictureRole: return c.Picture;
+    case CornerRole: return c.Corner;
   }
   return {};
 }
@@ -57,6 +59,10 @@ void GridModel::refresh() {
   source_ = std::move(next);
   if (source_.rows > 0 && source_.columns > 0)
     emit dataChanged(index(0, 0), index(source_.rows - 1, source_.columns - 1));
+}
+
+void GridModel::rowChanged(int row) {
+  if (row >= 0 && row < source_.rows && source_.columns > 0) emit dataChanged(index(row, 0), index(row, source_.columns - 1));
 }
 
 }  // namespace zrx

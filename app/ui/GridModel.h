@@ -21,7 +21,7 @@ class GridModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Role { GlyphRole = Qt::UserRole + 1, AnchorRole, SpanRole };
+  enum Role { GlyphRole = Qt::UserRole + 1, AnchorRole, SpanRole, PictureRole, CornerRole };
 
   // `build` makes a fresh source from the current project.
   explicit GridModel(std::function<GridSource()> build, QObject* parent = nullptr);
@@ -33,6 +33,8 @@ class GridModel : public QAbstractTableModel {
   int columnWidth(int column) const;
   // Asks the rules again; the view keeps its scroll position.
   void refresh();
+  // Only one row's values changed (the rules read the project as it is now).
+  void rowChanged(int row);
 
  private:
   const TGridCell& cellAt(int row, int column) const;

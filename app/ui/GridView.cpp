@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 
@@ -17,25 +18,52 @@ namespace {
 // The frame of the selected column (and of the cycle grid's selected row).
 const QColor kSelectionColour(0x00, 0x55, 0xDD);
 
+QColor Blend(const QColor& a, const QColor& b) {
+  return QColor((a.red() * 3 + b.red()) / 4, (a.green() * 3 + b.green()) / 4, (a.blue() * 3 + b.blue()) / 4);
+}
+
 class GridDelegate : public QStyledItemDelegate {
  public:
   explicit GridDelegate(GridView* view) : QStyledItemDelegate(view), view_(view) {}
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    p->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
+    if (option.rect.width() < 2) return;  // a column hidden by its zero width
+    const bool selectedRow = view_->cellMode() && index.row() == view_->selectedRow();
+    QColor background = index.data(Qt::BackgroundRole).value<QColor>();
+    // The selected row is drawn highlighted; the shading still shows through.
+    if (selectedRow) background = Blend(background, option.palette.color(QPalette::Highlight));
+    p->fillRect(option.rect, background);
     const int glyph = index.data(GridModel::GlyphRole).toInt();
+    const int picture = index.data(GridModel::PictureRole).toInt();
+    const QString caption = index.data().toString();
     if (glyph >= 0) {
       PaintStateGlyph(*p, option.rect, glyph);
     } else {
+      QRect text = option.rect.adjusted(3, 0, index.data(GridModel::AnchorRole).toBool() ? -18 : -3, 0);
+      if (picture >= 0) {
+        // A picture beside a caption sits at its left.
+        const QRect square = caption.isEmpty() ? option.rect : QRect(option.rect.topLeft(), QSize(option.rect.height(), option.rect.height()));
+        PaintGridPicture(*p, square, picture);
+        text.setLeft(square.right() + 2);
+      }
       p->save();
       p->setFont(index.data(Qt::FontRole).value<QFont>());
       p->setPen(index.data(Qt::ForegroundRole).value<QColor>());
-      const QRect text = option.rect.adjusted(3, 0, index.data(GridModel::AnchorRole).toBool() ? -18 : -3, 0);
-      p->drawText(text, index.data(Qt::TextAlignmentRole).toInt(),
-                  option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+      p->drawText(text, picture >= 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : index.data(Qt::TextAlignmentRole).toInt(),
+                  option.fontMetrics.elidedText(caption, Qt::ElideRight, text.width()));
       p->restore();
     }
     if (index.data(GridModel::AnchorRole).toBool()) PaintAnchor(*p, option.rect);
+    if (index.data(GridModel::CornerRole).toBool()) PaintCorner(*p, option.rect);
+    if (view_->cellMode()) {
+      if (selectedRow && index.column() == view_->selectedColumn()) {
+        p->save();
+        p->setPen(QPen(kSelectionColour, 2));
+        p->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        p->restore();
+      }
+      return;
+    }
     if (index.row() == view_->selectedRow()) {
       p->save();
       p->setPen(QPen(kSelectionColour, 2));
@@ -78,6 +106,11 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
   connect(model, &QAbstractItemModel::modelReset, this, &GridView::relayout);
+  // A vertical bar takes width from the content: the view widens by it while it is there.
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    fitWidth();
+    placeFrozen();
+  });
   relayout();
 }
 
@@ -100,7 +133,75 @@ void GridView::relayout() {
   }
   // Exactly the content while it fits; the page's layout adds scroll bars beyond that.
   setMaximumSize(contentSize());
+  fitWidth();
   updateGeometry();
+  placeFrozen();
+}
+
+void GridView::fitWidth() {
+  const int bar = verticalScrollBar()->maximum() > 0 ? verticalScrollBar()->sizeHint().width() : 0;
+  const int width = contentSize().width() + bar;
+  if (maximumWidth() != width) setMaximumWidth(width);
+}
+
+void GridView::setFrozenRows(int rows) {
+  frozenRows_ = rows;
+  if (!frozen_ && rows > 0) {
+    frozen_ = new QTableView(this);
+    frozen_->setObjectName(QStringLiteral("frozenRows"));
+    frozen_->setModel(model_);
+    frozen_->setItemDelegate(itemDelegate());
+    frozen_->horizontalHeader()->hide();
+    frozen_->verticalHeader()->hide();
+    frozen_->setSelectionMode(QAbstractItemView::NoSelection);
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->setStyleSheet(styleSheet());
+    frozen_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->viewport()->installEventFilter(this);
+  }
+  placeFrozen();
+}
+
+bool GridView::frozenShown() const { return frozen_ && frozen_->isVisible(); }
+
+void GridView::placeFrozen() {
+  if (!frozen_) return;
+  // Only a grid with rows below its headers that does not fit needs them fixed.
+  const bool needed = frozenRows_ > 0 && model_->rowCount() > frozenRows_ && verticalScrollBar()->maximum() > 0;
+  frozen_->setVisible(needed);
+  if (!needed) return;
+  frozen_->clearSpans();
+  int height = 0;
+  for (int r = 0; r < model_->rowCount(); ++r) {
+    frozen_->setRowHidden(r, r >= frozenRows_);
+    if (r < frozenRows_) {
+      frozen_->setRowHeight(r, rowHeight(r));
+      height += rowHeight(r);
+    }
+  }
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    frozen_->setColumnWidth(c, columnWidth(c));
+    const int span = columnSpan(0, c);
+    if (span > 1) frozen_->setSpan(0, c, 1, span);
+  }
+  const QRect v = viewport()->geometry();
+  frozen_->setGeometry(v.x(), v.y(), v.width(), height);
+  frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+  frozen_->raise();
+}
+
+void GridView::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  placeFrozen();
+}
+
+void GridView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  if (frozen_ && frozen_->isVisible()) frozen_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
 }
 
 void GridView::setSelectedColumn(int column) {
@@ -109,7 +210,15 @@ void GridView::setSelectedColumn(int column) {
 }
 
 void GridView::setSelectedRow(int row) {
+  cellMode_ = false;
   selectedRow_ = row;
+  viewport()->update();
+}
+
+void GridView::setSelectedCell(int row, int column) {
+  cellMode_ = true;
+  selectedRow_ = row;
+  selectedColumn_ = column;
   viewport()->update();
 }
 
@@ -167,6 +276,12 @@ void GridView::closeEditor() {
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
+  if (frozen_ && watched == frozen_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = frozen_->indexAt(me->position().toPoint());
+    if (index.isValid() && me->button() == Qt::LeftButton) emit cellClicked(index.row(), index.column());
+    return true;
+  }
   if (watched == editor_) {
     if (event->type() == QEvent::FocusOut) {
       closeEditor();

@@ -24,9 +24,16 @@ class GridView : public QTableView {
   // Sizes rows and columns after the model changed and fits the view to its content.
   void relayout();
   void setSelectedColumn(int column);
+  // The first rows stay in place while the rest scrolls (only when there is more to scroll).
+  void setFrozenRows(int rows);
+  bool frozenShown() const;
   int selectedColumn() const { return selectedColumn_; }
   // The cycle grid frames its selected row the same way.
   void setSelectedRow(int row);
+  // Grids that select cells rather than columns: the row is highlighted, the cell framed.
+  void setSelectedCell(int row, int column);
+  // True after setSelectedCell: the selected row is highlighted and one cell framed.
+  bool cellMode() const { return cellMode_; }
   int selectedRow() const { return selectedRow_; }
 
   // An editor over the cell, applied live; a value outside the range widens it.
@@ -49,6 +56,8 @@ class GridView : public QTableView {
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   void place(QWidget* editor, int row, int column);
@@ -57,6 +66,11 @@ class GridView : public QTableView {
   GridModel* model_;
   int selectedColumn_ = -1;
   int selectedRow_ = -1;
+  int frozenRows_ = 0;
+  QTableView* frozen_ = nullptr;
+  void placeFrozen();
+  void fitWidth();
+  bool cellMode_ = false;
   QWidget* editor_ = nullptr;
 };
 

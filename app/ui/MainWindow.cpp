@@ -27,12 +27,17 @@
 #include "app/ui/RecentMenu.h"
 #include "app/ui/SchemeFormLink.h"
 #include "app/ui/SettingsDialog.h"
+#include "app/ui/TrendsPage.h"
+#include "app/ui/DmqPage.h"
+#include "app/ui/LedLightPage.h"
+#include "app/ui/SmartLightsPage.h"
 #include "app/core/ModelMenuLayout.h"
 #include "model/ModelCatalogue.h"
 #include "model/ZRXModel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -156,6 +161,26 @@ void MainWindow::buildPages() {
   }
   controllersPage_ = new ControllersPage(*session_, *dialogs_, this);
   page(pkControllers)->setEditor(controllersPage_, controllersPage_);
+  trendsPage_ = new TrendsPage(*session_, *dialogs_, setup_.settings.certified, this);
+  page(pkTrends)->setEditor(trendsPage_, trendsPage_);
+  trendsPage_->setMenuPlace([this] {
+    QWidget* button = mainBar_->widgetForAction(actions_.actPlus);
+    return button && button->isVisible() ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
+  });
+  connect(trendsPage_, &TrendsPage::selectionChanged, this, &MainWindow::updatePlusMinus);
+  ledLightPage_ = new LedLightPage(*session_, this);
+  page(pkLedLight)->setEditor(ledLightPage_, ledLightPage_);
+  smartLightsPage_ = new SmartLightsPage(*session_, this);
+  page(pkSmartSO)->setEditor(smartLightsPage_, smartLightsPage_);
+  dmqPage_ = new DmqPage(*session_, this);
+  page(pkDMQ)->setEditor(dmqPage_, dmqPage_);
+  connect(dmqPage_, &DmqPage::selectionChanged, this, &MainWindow::updatePlusMinus);
+  connect(trendsPage_, &TrendsPage::directionsChanged, this, [this] {
+    controllersPage_->refreshTree();
+    ledLightPage_->refresh();
+    smartLightsPage_->refresh();
+    dmqPage_->refresh();
+  });
   for (const auto& [kind, tree] : {std::pair{pkDayPlans, PlanTreeKind::Day}, std::pair{pkWeekPlans, PlanTreeKind::Week},
                                    std::pair{pkYearPlan, PlanTreeKind::Year}}) {
     auto* plans = new PlanPage(*session_, tree, this);
@@ -358,6 +383,9 @@ PageContainer* MainWindow::page(PageKind kind) const {
 void MainWindow::showPage(PageKind kind) {
   pages_->setCurrentWidget(page(kind));
   pageBar_->setActive(kind);
+  if (kind == pkLedLight) ledLightPage_->activate();
+  if (kind == pkSmartSO) smartLightsPage_->refresh();
+  if (kind == pkTrends) trendsPage_->refresh();
   phaseEditors_->pageShown(kind);
   updatePlusMinus();
 }

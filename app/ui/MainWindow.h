@@ -35,6 +35,10 @@ class ProjectFormats;
 class ProjectSession;
 class RecentMenu;
 class TModelCatalogue;
+class TrendsPage;
+class LedLightPage;
+class SmartLightsPage;
+class DmqPage;
 class TZRXModel;
 class UserDialogs;
 
@@ -74,6 +78,10 @@ class MainWindow : public QMainWindow {
   PageContainer* page(PageKind page) const;
   PageBar* pageBar() const { return pageBar_; }
   ControllersPage* controllersPage() const { return controllersPage_; }
+  TrendsPage* trendsPage() const { return trendsPage_; }
+  LedLightPage* ledLightPage() const { return ledLightPage_; }
+  SmartLightsPage* smartLightsPage() const { return smartLightsPage_; }
+  DmqPage* dmqPage() const { return dmqPage_; }
   PhaseEditors* phaseEditors() const { return phaseEditors_; }
   // Day plans, week plans, year plan.
   const std::vector<PlanPage*>& planPages() const { return planPages_; }
@@ -139,6 +147,10 @@ class MainWindow : public QMainWindow {
   QStackedWidget* pages_ = nullptr;
   std::vector<PageContainer*> containers_;
   ControllersPage* controllersPage_ = nullptr;
+  TrendsPage* trendsPage_ = nullptr;
+  LedLightPage* ledLightPage_ = nullptr;
+  SmartLightsPage* smartLightsPage_ = nullptr;
+  DmqPage* dmqPage_ = nullptr;
   PhaseEditors* phaseEditors_ = nullptr;
   TSchemeForm* schemeForm_ = nullptr;
   std::unique_ptr<SchemeFormLink> schemeLink_;

@@ -106,8 +106,10 @@ TEST(ProjectTemplates, CoverWhatTheyPromise) {
     if (p.Controllers().Count() == 2 && p.FirstController()->CascadeMode()) seen.insert("cascade");
     if (p.Plans().RelativeItemCount() > 0) seen.insert("hourly items");
     if (p.Plans().YearPlan().Count() > 3 && p.Plans().WeekPlans().Count() > 1) seen.insert("year periods");
+    if (p.HasOption(poLedLight) && p.LedLight().Count() == 2) seen.insert("led light");
+    if (p.HasOption(poSmartLights) && p.TrendCount() > 0 && p.TrendByIndex(0)->SmartEnabled()) seen.insert("smart");
   }
-  EXPECT_EQ(seen.size(), 9u) << "missing a template feature";
+  EXPECT_EQ(seen.size(), 11u) << "missing a template feature";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace zrx {
 namespace {
 
 // Trend kinds used below.
-enum : int { kTransport = 0, kWalk = 1, kWalkBlink = 2, kArrow = 3, kTramLeft = 4 };
+enum : int { kTransport = 0, kWalk = 1, kWalkBlink = 2, kArrow = 3, kTramLeft = 4, kLedLight = 12 };
 
 const TZRXModel& ModelOf(const TModelCatalogue& catalogue, int32_t id) {
   const TZRXModel* m = catalogue.FindByInternalID(id);
@@ -255,6 +255,63 @@ void KvqWithDmq(TProject& p, const TModelCatalogue& m) {
   dmq.Block(1).SetDimmed(3, 1);
 }
 
+// A KVQ-2 controller lighting two LED-light directions beside the traffic lights; the second
+// light has lost its green output, so the controller gets an empty channel for it.
+void LedLights(TProject& p, const TModelCatalogue& m) {
+  p.SetProjectName("Светильники на KVQ-2");
+  p.AddController(ModelOf(m, 15));
+  p.SetOption(poLedLight, true);
+  TTrend* a = Direction(p, kTransport, "Главная");
+  TTrend* b = Direction(p, kTransport, "Второстепенная");
+  for (TTrend* t : {a, b}) VehicleTiming(t);
+  TTrend* crossing = Direction(p, kLedLight, "Освещение перехода");
+  TTrend* stop = Direction(p, kLedLight, "Освещение остановки");
+  p.BindOutput(*stop, osGreen, nullptr);
+  Cycle(p, "Основной");
+  Phase(MainPhase(p, 0), 15, {a, crossing, stop}, {30});
+  Phase(MainPhase(p, 1), 12, {b}, {25});
+  DayPlan(p, p.Plans().DayPlans().First(), "Сутки", p.WorkCycles().CycleByIndex(0), {});
+  TLedLightOptions& first = *p.LedLight().Find(crossing->Group());
+  first.AllPhases = true;
+  first.DarkOnly = true;
+  TLedLightOptions& second = *p.LedLight().Find(stop->Group());
+  second.InCall1 = true;
+  second.InCall2 = true;
+  TDMQSettings& dmq = p.DmqSettings();
+  dmq.SetupForModel(12);
+  dmq.SetCity("Москва");
+  dmq.Latitude = 55;
+  dmq.Longitude = 37;
+  dmq.TimeZoneOffset = 180;
+}
+
+// Smart signal heads: each approach's heads answer to their own addresses.
+void SmartLights(TProject& p, const TModelCatalogue& m) {
+  p.SetProjectName("Умные светофоры");
+  p.AddController(ModelOf(m, 5));
+  p.SetOption(poSmartLights, true);
+  TTrend* n = Direction(p, kTransport, "Север-юг");
+  TTrend* w = Direction(p, kTransport, "Запад-восток");
+  TTrend* pn = Direction(p, kWalk, "Переход север-юг");
+  TTrend* pw = Direction(p, kWalk, "Переход запад-восток");
+  TTrend* arrow = Direction(p, kArrow, "Налево");
+  for (TTrend* t : {n, w}) VehicleTiming(t);
+  for (TTrend* t : {pn, pw}) WalkTiming(t);
+  VehicleTiming(arrow);
+  n->SetSmart(0, true);
+  n->SetSmart(1, true);
+  w->SetSmart(2, true);
+  w->SetSmart(3, true);
+  pn->SetSmart(4, true);
+  pw->SetSmart(5, true);
+  pw->SetSmart(6, true);
+  for (TTrend* t : {n, w, pn, pw}) t->SetSmartEnabled(true);
+  Cycle(p, "Основной");
+  Phase(MainPhase(p, 0), 15, {n, pw}, {30});
+  Phase(MainPhase(p, 1), 12, {w, pn, arrow}, {25});
+  DayPlan(p, p.Plans().DayPlans().First(), "Сутки", p.WorkCycles().CycleByIndex(0), {});
+}
+
 // Two controllers of the composite model driving one large intersection.
 void Cascade(TProject& p, const TModelCatalogue& m) {
   p.SetProjectName("Каскад из двух контроллеров");
@@ -423,6 +480,8 @@ const std::vector<TProjectTemplate>& ProjectTemplates() {
       {"Почасовые пункты суточного плана.zrx", &Build<HourlyDayPlan>},
       {"Годовой план с периодами.zrx", &Build<YearPlanPeriods>},
       {"Адаптивное управление.zrx", &Build<AdaptiveControl>},
+      {"Светильники на KVQ-2.zrx", &Build<LedLights>},
+      {"Умные светофоры.zrx", &Build<SmartLights>},
   };
   return templates;
 }

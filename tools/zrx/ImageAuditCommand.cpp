@@ -1,10 +1,14 @@
-// zrx inspect: the structure of a controller configuration image and everything wrong with it.
+// zrx inspect: the structure of a controller configuration image and everything wrong with it,
+// or, for a project file, its controllers, directions and what hangs on them.
 
+#include <algorithm>
 #include <string>
 
 #include "files/ImageFile.h"
 #include "files/ImageAudit.h"
 #include "tools/zrx/Command.h"
+#include "tools/zrx/ProjectArgs.h"
+#include "tools/zrx/ProjectReport.h"
 
 namespace zrx::tool {
 namespace {
@@ -17,13 +21,30 @@ constexpr char kUsage[] =
     "необязательные таблицы.\n\n"
     "Проверяются все контрольные суммы, все переходы (внутри образа или 0xFFFF) и то, что\n"
     "цепочка от стартовой записи достигает каждой записи фазы. Найденные ошибки выводятся\n"
-    "в stderr; код выхода тогда 1.\n";
+    "в stderr; код выхода тогда 1.\n\n"
+    "Для проекта .zrx выводит контроллеры с выходами и их привязкой, направления (выходы по\n"
+    "сигналам, контроль ламп, оба набора промтактов), настройки светильников и адреса умных\n"
+    "светофоров.\n";
+
+bool IsProjectPath(std::string path) {
+  std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return path.ends_with(".zrx");
+}
+
+int InspectProject(const std::string& path, TOutput& io) {
+  const TOpenedProject opened = OpenProject("inspect", path, io);
+  if (!opened.Project) return kExitFailure;
+  io.Out << "Проект " << path << "\n";
+  for (const std::string& line : ProjectReport(*opened.Project)) io.Out << line << "\n";
+  return kExitOk;
+}
 
 int Run(const TArgs& args, TOutput& io) {
   if (args.size() != 1 || args[0].starts_with("-")) {
     io.Err << kUsage;
     return kExitUsage;
   }
+  if (IsProjectPath(args[0])) return InspectProject(args[0], io);
   const std::vector<uint8_t> bytes = ReadImageFile(args[0]);
   TDecodedImage decoded;
   if (const std::string error = DecodeImageBytes(bytes, decoded); !error.empty()) {
@@ -43,7 +64,7 @@ int Run(const TArgs& args, TOutput& io) {
   return kExitFailure;
 }
 
-const TRegistration reg{{"inspect", "разбор и проверка образа конфигурации контроллера (.z0)", kUsage, &Run}};
+const TRegistration reg{{"inspect", "разбор и проверка образа конфигурации контроллера (.z0) или проекта (.zrx)", kUsage, &Run}};
 
 }  // namespace
 }  // namespace zrx::tool
