@@ -1,5 +1,6 @@
 #include "sim/ScheduleBlock.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "model/ByteStream.h"
@@ -17,6 +18,9 @@ constexpr size_t kHeadSize = 8;
 TScheduleBlock::TScheduleBlock(std::span<const uint8_t> bytes, size_t imageSize) {
   const size_t at = imageSize + (16 - imageSize % 16) % 16;
   if (imageSize > bytes.size() || at >= bytes.size()) return;
+  // The ordinary form pads with 0xFF and appends nothing after it.
+  if (std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), [](uint8_t b) { return b == 0xFF; }))
+    return;
   present_ = true;
   try {
     Read(bytes.subspan(at));

@@ -29,7 +29,7 @@ class TScheduleBlock {
  public:
   TScheduleBlock() = default;
   // The block that follows an image of `imageSize` bytes padded to 16 bytes; none (and no
-  // error) when the bytes end with the padding.
+  // error) when nothing but the ordinary form's 0xFF padding follows.
   TScheduleBlock(std::span<const uint8_t> bytes, size_t imageSize);
 
   bool Present() const { return present_; }
