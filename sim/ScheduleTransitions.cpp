@@ -42,7 +42,8 @@ std::vector<std::string> DescribeSchedule(const TImageRunner& runner) {
     std::string line = StrFormat("цикл #%d (%d с): ", c.Index, c.Length);
     if (!plan.MissingTransitions.empty()) {
       line += "переходы";
-      for (const auto& [from, to] : plan.MissingTransitions) line += StrFormat(" %d→%d", from, to);
+      for (size_t k = 0; k < plan.MissingTransitions.size(); ++k)
+        line += StrFormat("%s %d→%d", k ? "," : "", plan.MissingTransitions[k].first, plan.MissingTransitions[k].second);
       line += " не заданы цепочкой записей";
     } else {
       for (size_t k = 0; k < plan.Durations.size(); ++k)
