@@ -86,6 +86,27 @@ void TImageRunner::Load(std::span<const uint8_t> image) {
   }
   if (!error_.empty()) return;
   LoadPlans(image, header.U16At(hdr::YearPlan), n);
+  schedule_ = TScheduleBlock(image, n);
+}
+
+std::optional<int> TImageRunner::ChainTransition(int from, int to) const {
+  if (from == to) return 0;
+  for (const TRunnerRecord& r : records_) {
+    if (!r.IsPhase || r.IsDirectoryEntry || r.Number != from) continue;
+    int seconds = 0;
+    int at = IndexOf(r.Next);
+    for (size_t hops = 0; at >= 0 && hops < records_.size(); ++hops) {
+      const TRunnerRecord& next = records_[static_cast<size_t>(at)];
+      if (next.IsPhase) {
+        if (next.Number == to) return seconds;
+        break;
+      }
+      if (next.Kind == kRecordStart) break;
+      seconds += next.Duration;
+      at = IndexOf(next.Next);
+    }
+  }
+  return std::nullopt;
 }
 
 void TImageRunner::LoadDirectory(std::span<const uint8_t> image, size_t at, size_t n) {

@@ -19,12 +19,14 @@
 // - a step marked "Пропускать во всех циклах, кроме особого" runs only in the first work cycle.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "sim/DayItemChoice.h"
+#include "sim/ScheduleBlock.h"
 #include "sim/SimTypes.h"
 
 namespace zrx::sim {
@@ -87,6 +89,13 @@ class TImageRunner {
   bool HasCall2() const { return call2_; }
   int CycleCount() const { return cycles_; }
 
+  // The schedule block of the extended year plan (not present in the ordinary form).
+  const TScheduleBlock& Schedule() const { return schedule_; }
+  // Seconds of the transitional steps the record chain runs from main or call phase `from`
+  // into phase `to`: 0 from a phase to itself; none when the chain does not lead from the one
+  // straight to the other.
+  std::optional<int> ChainTransition(int from, int to) const;
+
  private:
   struct TDayItem {
     int Minute = 0;
@@ -115,6 +124,7 @@ class TImageRunner {
   std::vector<std::vector<TDayItem>> days_;
   std::vector<std::vector<TWeekItem>> weeks_;
   std::vector<TYearItem> year_;
+  TScheduleBlock schedule_;
   std::string error_;
   bool call2_ = false;
   int cycles_ = 0;

@@ -82,6 +82,21 @@ TEST(ZrxSimulate, TextCsvAndSvgShowTheSameRun) {
   EXPECT_EQ(with({"--from", "2026-02-30 00:00"}).ExitCode, 2);
 }
 
+// The extended year plan: the schedule block's cycles laid over the record chain give back the
+// durations of the "Утро" items (45, 20, 15 s); "Вечер" jumps 1→3 and 3→2, which the chain does
+// not carry, and is named for it.
+TEST(ZrxSimulate, ExtendedTemplateNamesWhatItsScheduleNeeds) {
+  TTempFolder dir;
+  const auto r = RunProgram(Tool(),
+                            {"simulate", BinFolder() + "Шаблоны перекрестков/Расширенный годовой план.zrx", "--from",
+                             "2026-12-14 06:00", "--for", "1h"},
+                            dir.Path());
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Err.find("расписание: цикл #1 (98 с): фаза 2 20 с, фаза 3 15 с, фаза 1 45 с\n"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("расписание: цикл #2 (101 с): переходы 1→3, 3→2 не заданы цепочкой записей\n"), std::string::npos)
+      << r.Err;
+}
+
 // A pedestrian advance green that starts while the vehicles still blink green: `zrx image`
 // still writes the file but warns with the record chain that leads to the fault, and
 // `zrx simulate` fails on the same project.

@@ -19,6 +19,7 @@
 #include "sim/ImageRunner.h"
 #include "sim/ModelTimeline.h"
 #include "sim/RunComparison.h"
+#include "sim/ScheduleTransitions.h"
 #include "sim/SafetyCheck.h"
 #include "sim/TimelineSvg.h"
 #include "tools/zrx/Command.h"
@@ -338,9 +339,11 @@ int Run(const TArgs& args, TOutput& io) {
     }
   }
   if (o.format != TFormat::Json) {
-    if (project.HasOption(poExtendedYearPlan))
+    if (project.HasOption(poExtendedYearPlan)) {
       io.Err << "zrx simulate: расширенный годовой план: блок расписания не выполняется, образ и проект идут по "
                 "резервному циклу\n";
+      for (const auto& line : sim::DescribeSchedule(runner)) io.Err << "zrx simulate: расписание: " << line << "\n";
+    }
     if (!image.Error.empty()) io.Err << "zrx simulate: работа образа прервана: " << image.Error << "\n";
     for (const auto& p : model.Problems()) io.Err << "zrx simulate: проект: " << p << "\n";
     if (!timeline.Error.empty()) io.Err << "zrx simulate: проект: " << timeline.Error << "\n";
