@@ -77,24 +77,7 @@ TSchemeForm::TSchemeForm(TProject& project, QWidget* parent) : QWidget(parent, Q
   tree_->setDragDropMode(QAbstractItemView::InternalMove);
   tree_->setDefaultDropAction(Qt::MoveAction);
   tree->dropped = [this](const QModelIndex& dragged, const QModelIndex& target, bool below) {
-    const TqzSchemeObject* object = ObjectOf(dragged);
-    if (dragged.data(LevelRole).toInt() != 1 || !object || object->TypeCode() != TSchemeObjectCode::Arrow) return;
-    TScheme& scheme = project_.Scheme();
-    const int level = target.data(LevelRole).toInt();
-    const int group = target.data(GroupRole).toInt();
-    if (level == 0) {
-      scheme.MoveTo(object, group, scheme.ObjectCount(group));
-    } else if (level == 1 && ObjectOf(target)->TypeCode() == TSchemeObjectCode::Arrow && ObjectOf(target) != object) {
-      const bool sameGroup = scheme.GroupOf(object) == group;
-      int at = target.row() + (below ? 1 : 0);
-      if (sameGroup && scheme.IndexInGroup(object) < at) --at;
-      scheme.MoveTo(object, group, at);
-    } else {
-      return;
-    }
-    RebuildTree();
-    FocusNodeOf(object, -1);
-    Modified();
+    DropTrajectory(dragged, target, below);
   };
 
   side_ = new QWidget(this);
@@ -283,6 +266,31 @@ void TSchemeForm::BuildPages() {
 }
 
 // --- Tree ---
+
+bool TSchemeForm::DropTrajectory(const QModelIndex& dragged, const QModelIndex& target, bool below) {
+  const TqzSchemeObject* object = ObjectOf(dragged);
+  if (dragged.data(LevelRole).toInt() != 1 || !object || object->TypeCode() != TSchemeObjectCode::Arrow) return false;
+  TScheme& scheme = project_.Scheme();
+  const int level = target.data(LevelRole).toInt();
+  const int group = target.data(GroupRole).toInt();
+  if (level == 0) {
+    scheme.MoveTo(object, group, scheme.ObjectCount(group));
+  } else if (level == 1 && ObjectOf(target)->TypeCode() == TSchemeObjectCode::Arrow && ObjectOf(target) != object) {
+    const bool sameGroup = scheme.GroupOf(object) == group;
+    int at = target.row() + (below ? 1 : 0);
+    if (sameGroup && scheme.IndexInGroup(object) < at) --at;
+    scheme.MoveTo(object, group, at);
+  } else {
+    return false;
+  }
+  RebuildTree();
+  // Focused as if clicked: the trajectory may now belong to another trend, whose colours and
+  // selection in the main window follow.
+  FocusNodeOf(object, -1);
+  NodeFocused();
+  Modified();
+  return true;
+}
 
 void TSchemeForm::RebuildTree() {
   const QSignalBlocker blocker(tree_->selectionModel());

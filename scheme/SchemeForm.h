@@ -10,6 +10,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QModelIndex;
 class QSpinBox;
 class QStackedWidget;
 class QStandardItem;
@@ -62,6 +63,9 @@ class TSchemeForm : public QWidget {
   int FocusedTrend() const;
   // Focus the node of a trend (from the main window's grids).
   void FocusTrend(int trend);
+  // A trajectory node dropped in the tree: onto a trend (last in it) or above or below
+  // another trajectory. False, and nothing moves, for any other drop.
+  bool DropTrajectory(const QModelIndex& dragged, const QModelIndex& target, bool below);
 
  signals:
   void trendSelected(int trend);
