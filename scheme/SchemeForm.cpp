@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "model/Cp1251.h"
@@ -297,7 +298,9 @@ void TSchemeForm::RebuildTree() {
   syncing_ = true;
   model_->removeRows(0, model_->rowCount());
   const TScheme& scheme = project_.Scheme();
+  treeTrends_.clear();
   for (int g = 0; g < scheme.GroupCount(); ++g) {
+    treeTrends_.push_back(scheme.GroupTrend(g));
     auto* trend = new QStandardItem(QString::fromStdString(project_.TrendName(*scheme.GroupTrend(g))));
     trend->setData(0, LevelRole);
     trend->setData(g, GroupRole);
@@ -621,8 +624,15 @@ void TSchemeForm::TrendsChanged() {
   auto& c = canvas_->Canvas();
   // Objects of a direction just deleted are gone: forget them before asking anything.
   c.Prune();
+  const std::vector<const TTrend*> before = treeTrends_;
   RebuildTree();
-  if (c.Selected()) {
+  // A direction just added: the last of its trend nodes takes the focus.
+  int added = -1;
+  for (size_t g = 0; g < treeTrends_.size(); ++g)
+    if (std::find(before.begin(), before.end(), treeTrends_[g]) == before.end()) added = static_cast<int>(g);
+  if (added >= 0) {
+    tree_->setCurrentIndex(model_->index(added, 0));
+  } else if (c.Selected()) {
     FocusNodeOf(c.Selected(), c.CurrentPoint());
   } else if (model_->rowCount() > 0) {
     tree_->setCurrentIndex(model_->index(model_->rowCount() - 1, 0));

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -22,6 +23,7 @@ class QToolButton;
 namespace zrx {
 
 class TPhase;
+class TTrend;
 class TProject;
 class TqzCRScheme;
 class TqzSchemeObject;
@@ -108,6 +110,8 @@ class TSchemeForm : public QWidget {
   QMenu* trajectoryMenu_ = nullptr;
   QMenu* pictogramMenu_ = nullptr;
   bool syncing_ = false;
+  // The trends the tree shows, in node order: what is new after the directions changed.
+  std::vector<const TTrend*> treeTrends_;
   bool smartLights_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -227,6 +228,22 @@ TEST(SchemeForm, TrajectoriesAreDraggedInTheTree) {
             << what << ": " << name;
     }
   }
+}
+
+TEST(SchemeForm, ANewDirectionTakesTheFocusFromTheSelection) {
+  TFormFixture f;
+  f.FocusTrend(0);
+  f.MenuItem(f.form->trajectoryMenu(), QString::fromUtf8("Прямо/Прямо 1"))->trigger();
+  ASSERT_NE(f.canvas().Selected(), nullptr);
+  QSignalSpy told(f.form.get(), &TSchemeForm::trendSelected);
+  const int first = f.p.AddTrendGroup(0, false);
+  const int last = f.p.TrendCount() - 1;
+  ASSERT_GE(last, first);
+  EXPECT_EQ(f.form->tree()->currentIndex(), f.tree()->index(last, 0));
+  EXPECT_EQ(f.form->FocusedTrend(), last);
+  EXPECT_EQ(f.canvas().Selected(), nullptr) << "a trend node selects nothing";
+  ASSERT_FALSE(told.isEmpty());
+  EXPECT_EQ(told.last().at(0).toInt(), last);
 }
 
 TEST(SchemeForm, SpinsEditTheSelectedObject) {
