@@ -123,12 +123,16 @@ TSchemeForm::TSchemeForm(TProject& project, QWidget* parent) : QWidget(parent, Q
     FocusNodeOf(canvas_->Canvas().Selected(), canvas_->Canvas().CurrentPoint());
     Modified();
   });
-  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
   project_.OnSchemeGroupsChanged = [this] { TrendsChanged(); };
   ResetScheme();
 }
 
-TSchemeForm::~TSchemeForm() { project_.OnSchemeGroupsChanged = nullptr; }
+TSchemeForm::~TSchemeForm() {
+  project_.OnSchemeGroupsChanged = nullptr;
+  // The children die after this body, and the focus leaving them must not reach a half-gone form.
+  disconnect(focusWatch_);
+}
 
 QAction* TSchemeForm::action(const QString& objectName) const { return findChild<QAction*>(objectName); }
 

@@ -109,6 +109,7 @@ class TSchemeForm : public QWidget {
   QLabel* addressLabel_ = nullptr;
   QMenu* trajectoryMenu_ = nullptr;
   QMenu* pictogramMenu_ = nullptr;
+  QMetaObject::Connection focusWatch_;
   bool syncing_ = false;
   // The trends the tree shows, in node order: what is new after the directions changed.
   std::vector<const TTrend*> treeTrends_;
