@@ -6,6 +6,7 @@
 
 #include "bench/SchemeFixture.h"
 #include "scheme/render/GifWriter.h"
+#include "scheme/render/SchemeFrame.h"
 #include "scheme/render/SchemePainter.h"
 #include "scheme/render/SchemePictures.h"
 
@@ -30,6 +31,29 @@ void BM_SchemeFrame800(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SchemeFrame800)->Unit(benchmark::kMillisecond);
+
+// The same scheme as the window paints it while one trajectory is moved by the keys: the
+// layer under the selected object is kept, only the selected one is drawn again.
+void BM_SchemeFrame800Moving(benchmark::State& state) {
+  TProject project;
+  bench::FillScheme(project, 250, 4);
+  scheme::TSchemeCanvas canvas(project.Scheme());
+  scheme::UseLabelFont(canvas);
+  canvas.SetSide(800);
+  QImage scaled(800, 800, QImage::Format_RGB32);
+  scaled.fill(Qt::darkGray);
+  canvas.Select(project.Scheme().Object(0, 0));
+  QImage frame(800, 800, QImage::Format_ARGB32_Premultiplied);
+  scheme::TSchemeFrame painter;
+  int step = 0;
+  for (auto _ : state) {
+    canvas.KeyDown(++step % 2 ? scheme::TCanvasKey::Right : scheme::TCanvasKey::Left, {});
+    QPainter p(&frame);
+    painter.Paint(p, canvas, scaled);
+  }
+  state.counters["layer redraws"] = painter.LayerRedraws();
+}
+BENCHMARK(BM_SchemeFrame800Moving)->Unit(benchmark::kMillisecond);
 
 // The report's plan picture of a project of 32 directions with its GIF.
 void BM_SchemeReportPicture(benchmark::State& state) {

@@ -89,7 +89,7 @@ QSize TqzCRScheme::minimumSizeHint() const { return sizeHint(); }
 void TqzCRScheme::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), scheme::colours::Panel);
-  scheme::TSchemePainter(canvas_).Paint(p, scaledPlan_);
+  frame_.Paint(p, canvas_, scaledPlan_);
 }
 
 void TqzCRScheme::resizeEvent(QResizeEvent*) {

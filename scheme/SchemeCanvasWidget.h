@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "scheme/core/SchemeCanvas.h"
+#include "scheme/render/SchemeFrame.h"
 
 namespace zrx {
 
@@ -46,6 +47,7 @@ class TqzCRScheme : public QWidget {
   QImage plan_;
   // The plan at the canvas's size, so a frame blits it instead of scaling it.
   QImage scaledPlan_;
+  scheme::TSchemeFrame frame_;
 };
 
 }  // namespace zrx

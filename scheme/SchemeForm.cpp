@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "model/Cp1251.h"
@@ -77,24 +78,7 @@ TSchemeForm::TSchemeForm(TProject& project, QWidget* parent) : QWidget(parent, Q
   tree_->setDragDropMode(QAbstractItemView::InternalMove);
   tree_->setDefaultDropAction(Qt::MoveAction);
   tree->dropped = [this](const QModelIndex& dragged, const QModelIndex& target, bool below) {
-    const TqzSchemeObject* object = ObjectOf(dragged);
-    if (dragged.data(LevelRole).toInt() != 1 || !object || object->TypeCode() != TSchemeObjectCode::Arrow) return;
-    TScheme& scheme = project_.Scheme();
-    const int level = target.data(LevelRole).toInt();
-    const int group = target.data(GroupRole).toInt();
-    if (level == 0) {
-      scheme.MoveTo(object, group, scheme.ObjectCount(group));
-    } else if (level == 1 && ObjectOf(target)->TypeCode() == TSchemeObjectCode::Arrow && ObjectOf(target) != object) {
-      const bool sameGroup = scheme.GroupOf(object) == group;
-      int at = target.row() + (below ? 1 : 0);
-      if (sameGroup && scheme.IndexInGroup(object) < at) --at;
-      scheme.MoveTo(object, group, at);
-    } else {
-      return;
-    }
-    RebuildTree();
-    FocusNodeOf(object, -1);
-    Modified();
+    DropTrajectory(dragged, target, below);
   };
 
   side_ = new QWidget(this);
@@ -139,12 +123,16 @@ TSchemeForm::TSchemeForm(TProject& project, QWidget* parent) : QWidget(parent, Q
     FocusNodeOf(canvas_->Canvas().Selected(), canvas_->Canvas().CurrentPoint());
     Modified();
   });
-  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
   project_.OnSchemeGroupsChanged = [this] { TrendsChanged(); };
   ResetScheme();
 }
 
-TSchemeForm::~TSchemeForm() { project_.OnSchemeGroupsChanged = nullptr; }
+TSchemeForm::~TSchemeForm() {
+  project_.OnSchemeGroupsChanged = nullptr;
+  // The children die after this body, and the focus leaving them must not reach a half-gone form.
+  disconnect(focusWatch_);
+}
 
 QAction* TSchemeForm::action(const QString& objectName) const { return findChild<QAction*>(objectName); }
 
@@ -284,12 +272,39 @@ void TSchemeForm::BuildPages() {
 
 // --- Tree ---
 
+bool TSchemeForm::DropTrajectory(const QModelIndex& dragged, const QModelIndex& target, bool below) {
+  const TqzSchemeObject* object = ObjectOf(dragged);
+  if (dragged.data(LevelRole).toInt() != 1 || !object || object->TypeCode() != TSchemeObjectCode::Arrow) return false;
+  TScheme& scheme = project_.Scheme();
+  const int level = target.data(LevelRole).toInt();
+  const int group = target.data(GroupRole).toInt();
+  if (level == 0) {
+    scheme.MoveTo(object, group, scheme.ObjectCount(group));
+  } else if (level == 1 && ObjectOf(target)->TypeCode() == TSchemeObjectCode::Arrow && ObjectOf(target) != object) {
+    const bool sameGroup = scheme.GroupOf(object) == group;
+    int at = target.row() + (below ? 1 : 0);
+    if (sameGroup && scheme.IndexInGroup(object) < at) --at;
+    scheme.MoveTo(object, group, at);
+  } else {
+    return false;
+  }
+  RebuildTree();
+  // Focused as if clicked: the trajectory may now belong to another trend, whose colours and
+  // selection in the main window follow.
+  FocusNodeOf(object, -1);
+  NodeFocused();
+  Modified();
+  return true;
+}
+
 void TSchemeForm::RebuildTree() {
   const QSignalBlocker blocker(tree_->selectionModel());
   syncing_ = true;
   model_->removeRows(0, model_->rowCount());
   const TScheme& scheme = project_.Scheme();
+  treeTrends_.clear();
   for (int g = 0; g < scheme.GroupCount(); ++g) {
+    treeTrends_.push_back(scheme.GroupTrend(g));
     auto* trend = new QStandardItem(QString::fromStdString(project_.TrendName(*scheme.GroupTrend(g))));
     trend->setData(0, LevelRole);
     trend->setData(g, GroupRole);
@@ -613,8 +628,15 @@ void TSchemeForm::TrendsChanged() {
   auto& c = canvas_->Canvas();
   // Objects of a direction just deleted are gone: forget them before asking anything.
   c.Prune();
+  const std::vector<const TTrend*> before = treeTrends_;
   RebuildTree();
-  if (c.Selected()) {
+  // A direction just added: the last of its trend nodes takes the focus.
+  int added = -1;
+  for (size_t g = 0; g < treeTrends_.size(); ++g)
+    if (std::find(before.begin(), before.end(), treeTrends_[g]) == before.end()) added = static_cast<int>(g);
+  if (added >= 0) {
+    tree_->setCurrentIndex(model_->index(added, 0));
+  } else if (c.Selected()) {
     FocusNodeOf(c.Selected(), c.CurrentPoint());
   } else if (model_->rowCount() > 0) {
     tree_->setCurrentIndex(model_->index(model_->rowCount() - 1, 0));

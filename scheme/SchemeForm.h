@@ -6,10 +6,12 @@
 
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
 class QMenu;
+class QModelIndex;
 class QSpinBox;
 class QStackedWidget;
 class QStandardItem;
@@ -21,6 +23,7 @@ class QToolButton;
 namespace zrx {
 
 class TPhase;
+class TTrend;
 class TProject;
 class TqzCRScheme;
 class TqzSchemeObject;
@@ -62,6 +65,9 @@ class TSchemeForm : public QWidget {
   int FocusedTrend() const;
   // Focus the node of a trend (from the main window's grids).
   void FocusTrend(int trend);
+  // A trajectory node dropped in the tree: onto a trend (last in it) or above or below
+  // another trajectory. False, and nothing moves, for any other drop.
+  bool DropTrajectory(const QModelIndex& dragged, const QModelIndex& target, bool below);
 
  signals:
   void trendSelected(int trend);
@@ -103,7 +109,10 @@ class TSchemeForm : public QWidget {
   QLabel* addressLabel_ = nullptr;
   QMenu* trajectoryMenu_ = nullptr;
   QMenu* pictogramMenu_ = nullptr;
+  QMetaObject::Connection focusWatch_;
   bool syncing_ = false;
+  // The trends the tree shows, in node order: what is new after the directions changed.
+  std::vector<const TTrend*> treeTrends_;
   bool smartLights_ = false;
 };
 

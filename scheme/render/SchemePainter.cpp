@@ -1,6 +1,7 @@
 #include "scheme/render/SchemePainter.h"
 
 #include <QFontMetrics>
+#include <QLineF>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QSvgRenderer>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "model/Cp1251.h"
 #include "scheme/render/Pictograms.h"
@@ -77,10 +79,16 @@ QPolygonF ArrowPolyline(const TArrowShape& s, TPt offset) {
 }
 
 void PaintArrowShape(QPainter& p, const TArrowShape& s, const QColor& colour, TPt offset) {
-  // Round joins cost the stroker an arc at every point; at three pixels a bevel looks the same.
+  // Separate square-capped segments, not one polyline: the rasterizer fills a wide solid line
+  // directly, while a joined polyline goes through the general stroker at many times the cost.
+  // At three pixels the caps' overlap closes every corner as a join would.
+  const QPolygonF line = ArrowPolyline(s, offset);
+  thread_local std::vector<QLineF> segments;
+  segments.clear();
+  for (qsizetype i = 1; i < line.size(); ++i) segments.emplace_back(line[i - 1], line[i]);
   p.setPen(QPen(colour, ArrowPenWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
   p.setBrush(Qt::NoBrush);
-  p.drawPolyline(ArrowPolyline(s, offset));
+  p.drawLines(segments.data(), static_cast<int>(segments.size()));
   p.setPen(QPen(colour, 1));
   p.setBrush(colour);
   if (s.HasEndHead) p.drawPolygon(HeadPolygonOf(s.EndHead, offset));
@@ -139,20 +147,21 @@ void TSchemePainter::PaintBackground(QPainter& p, const QImage& plan) const {
 }
 
 void TSchemePainter::PaintObjects(QPainter& p) const {
+  for (const TqzSchemeObject* object : canvas_.PaintOrder()) PaintObject(p, *object);
+}
+
+void TSchemePainter::PaintObject(QPainter& p, const TqzSchemeObject& object) const {
   // Lines and boxes pixel-exact, as the plan's own pictures are; only pictograms are smoothed.
   p.setRenderHint(QPainter::Antialiasing, false);
-  const TqzSchemeObject* selected = canvas_.Selected();
-  for (const TqzSchemeObject* object : canvas_.PaintOrder()) {
-    const bool isSelected = object == selected;
-    if (isSelected && canvas_.Dragging()) {
-      PaintDragOutline(p, *object);
-    } else if (const auto* arrow = dynamic_cast<const TqzArrow*>(object)) {
-      PaintArrow(p, *arrow, isSelected);
-    } else if (const auto* label = dynamic_cast<const TqzTrendLabel*>(object)) {
-      PaintLabel(p, *label, isSelected);
-    } else if (const auto* image = dynamic_cast<const TqzImage*>(object)) {
-      PaintImage(p, *image);
-    }
+  const bool isSelected = &object == canvas_.Selected();
+  if (isSelected && canvas_.Dragging()) {
+    PaintDragOutline(p, object);
+  } else if (const auto* arrow = dynamic_cast<const TqzArrow*>(&object)) {
+    PaintArrow(p, *arrow, isSelected);
+  } else if (const auto* label = dynamic_cast<const TqzTrendLabel*>(&object)) {
+    PaintLabel(p, *label, isSelected);
+  } else if (const auto* image = dynamic_cast<const TqzImage*>(&object)) {
+    PaintImage(p, *image);
   }
 }
 

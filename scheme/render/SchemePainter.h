@@ -48,6 +48,8 @@ class TSchemePainter {
     PaintBackground(p, plan);
     PaintObjects(p);
   }
+  // One object as it appears in PaintOrder (the selected one with its markers).
+  void PaintObject(QPainter& p, const TqzSchemeObject& object) const;
 
  private:
   void PaintArrow(QPainter& p, const TqzArrow& arrow, bool selected) const;

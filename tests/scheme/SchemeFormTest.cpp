@@ -4,11 +4,14 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
+#include <map>
+#include <string>
 
 #include "files/ProjectFile.h"
 #include "model/Cp1251.h"
@@ -155,6 +158,92 @@ TEST(SchemeForm, DeletingADirectionTakesItsObjectsAndNodes) {
   ASSERT_TRUE(label);
   EXPECT_EQ(label->Text, Utf8ToCp1251(f.p.TrendName(*f.p.TrendByIndex(1))).bytes);
   EXPECT_EQ(f.tree()->index(1, 0).data().toString().toStdString(), f.p.TrendName(*f.p.TrendByIndex(1)));
+}
+
+// Trajectories a, b, c and a label under the first trend, trajectory d under the second; a
+// node is named by its object's letter, a trend by its number, a point as "b.1".
+struct TDropFixture : TFormFixture {
+  std::map<std::string, TqzSchemeObject*> objects;
+  TDropFixture() {
+    for (const char* name : {"a", "b", "c", "d"}) {
+      auto* arrow = p.Scheme().Add<TqzArrow>(name[0] == 'd' ? 1 : 0);
+      arrow->Points.Points = {{10, 10, 0}, {50, 50, 0}};
+      objects[name] = arrow;
+    }
+    objects["label"] = p.Scheme().Add<TqzTrendLabel>(0);
+    form->ResetScheme();
+    p.SetModified(false);
+  }
+  QModelIndex Node(const std::string& name) {
+    if (name == "0" || name == "1") return tree()->index(std::stoi(name), 0);
+    const TqzSchemeObject* object = objects.at(name.substr(0, name.find('.')));
+    const QModelIndex node = tree()->index(p.Scheme().IndexInGroup(object), 0, tree()->index(p.Scheme().GroupOf(object), 0));
+    return name.find('.') == std::string::npos ? node : tree()->index(std::stoi(name.substr(name.find('.') + 1)), 0, node);
+  }
+  std::string Groups() {
+    std::string out;
+    for (int g = 0; g < p.Scheme().GroupCount(); ++g) {
+      out += g ? " |" : "|";
+      for (int i = 0; i < p.Scheme().ObjectCount(g); ++i)
+        for (const auto& [name, object] : objects)
+          if (object == p.Scheme().Object(g, i)) out += " " + name;
+    }
+    return out;
+  }
+};
+
+TEST(SchemeForm, TrajectoriesAreDraggedInTheTree) {
+  struct TDrop {
+    const char* Dragged;
+    const char* Target;
+    bool Below;
+    const char* Groups;  // empty: the drop is refused
+  };
+  const TDrop drops[] = {
+      {"a", "c", true, "| b c a label | d"},     {"c", "a", false, "| c a b label | d"},
+      {"c", "a", true, "| a c b label | d"},     {"a", "1", false, "| b c label | d a"},
+      {"d", "b", false, "| a d b c label |"},    {"d", "c", true, "| a b c d label |"},
+      {"a", "label", false, ""},                 {"label", "a", false, ""},
+      {"a", "a", true, ""},                      {"a", "b.1", false, ""},
+      {"b.0", "c", false, ""},
+  };
+  for (const TDrop& drop : drops) {
+    const std::string what = std::string(drop.Dragged) + " onto " + drop.Target;
+    TDropFixture f;
+    const std::string before = f.Groups();
+    const bool moved = f.form->DropTrajectory(f.Node(drop.Dragged), f.Node(drop.Target), drop.Below);
+    EXPECT_EQ(moved, *drop.Groups != 0) << what;
+    EXPECT_EQ(f.Groups(), *drop.Groups ? drop.Groups : before) << what;
+    EXPECT_EQ(f.p.Modified(), moved) << what;
+    if (moved) {
+      // The tree shows the new order and the dragged trajectory stays focused and selected.
+      EXPECT_EQ(f.form->tree()->currentIndex(), f.Node(drop.Dragged)) << what;
+      EXPECT_EQ(f.canvas().Selected(), f.objects.at(drop.Dragged)) << what;
+      EXPECT_EQ(f.Node(drop.Dragged).data().toString(), QStringLiteral("#%1").arg(f.Node(drop.Dragged).row() + 1));
+      // Lime for its new trend, silver for the others.
+      const int group = f.p.Scheme().GroupOf(f.objects.at(drop.Dragged));
+      for (const char* name : {"a", "b", "c", "d"})
+        EXPECT_EQ(f.canvas().View(f.objects.at(name)).Colour == scheme::TTrajectoryColour::Lime,
+                  f.p.Scheme().GroupOf(f.objects.at(name)) == group)
+            << what << ": " << name;
+    }
+  }
+}
+
+TEST(SchemeForm, ANewDirectionTakesTheFocusFromTheSelection) {
+  TFormFixture f;
+  f.FocusTrend(0);
+  f.MenuItem(f.form->trajectoryMenu(), QString::fromUtf8("Прямо/Прямо 1"))->trigger();
+  ASSERT_NE(f.canvas().Selected(), nullptr);
+  QSignalSpy told(f.form.get(), &TSchemeForm::trendSelected);
+  const int first = f.p.AddTrendGroup(0, false);
+  const int last = f.p.TrendCount() - 1;
+  ASSERT_GE(last, first);
+  EXPECT_EQ(f.form->tree()->currentIndex(), f.tree()->index(last, 0));
+  EXPECT_EQ(f.form->FocusedTrend(), last);
+  EXPECT_EQ(f.canvas().Selected(), nullptr) << "a trend node selects nothing";
+  ASSERT_FALSE(told.isEmpty());
+  EXPECT_EQ(told.last().at(0).toInt(), last);
 }
 
 TEST(SchemeForm, SpinsEditTheSelectedObject) {
