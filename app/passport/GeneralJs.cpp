@@ -1,7 +1,7 @@
 #include "app/passport/GeneralJs.h"
 
 #include "app/passport/MonthNames.h"
-#include "app/passport/ScriptLiteral.h"
+#include "model/ScriptLiteral.h"
 #include "model/Cp1251.h"
 #include "model/StrFormat.h"
 

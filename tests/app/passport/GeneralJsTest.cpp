@@ -7,7 +7,6 @@
 #include "app/passport/GeneralJs.h"
 #include "app/passport/MonthNames.h"
 #include "app/passport/PassportData.h"
-#include "app/passport/ScriptLiteral.h"
 #include "model/Cp1251.h"
 #include "model/Project.h"
 #include "model/WorkCycleOps.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Texts of the project written into the passport's script as string literals.
+// Texts of the project written into report scripts as string literals.
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "app/passport/ScriptLiteral.h"
+#include "model/ScriptLiteral.h"
 
 #include "model/StrFormat.h"
 
