@@ -1,0 +1,54 @@
+// `zrx passport` run as a process on the shipped templates.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "model/Cp1251.h"
+#include "tests/cml/CmlTestSupport.h"
+
+namespace zrx {
+namespace {
+
+using test::BinFolder;
+using test::ReadAll;
+using test::RunProgram;
+using test::TTempFolder;
+
+std::string Tool() { return BinFolder() + "zrx"; }
+
+TEST(ZrxPassport, WritesTheScriptOfEveryTemplate) {
+  setenv("SOURCE_DATE_EPOCH", "86400", 1);  // 2 January 1970, 00:00 UTC
+  TTempFolder dir;
+  int templates = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::getenv("ZRX_TEMPLATES_DIR"))) {
+    if (entry.path().extension() != ".zrx") continue;
+    ++templates;
+    const std::string name = entry.path().filename().string();
+    const auto r = RunProgram(Tool(), {"passport", entry.path().string(), "--js", "General.js"}, dir.Path());
+    ASSERT_EQ(r.ExitCode, 0) << name << ": " << r.Err;
+    const std::string text = Cp1251ToUtf8(ReadAll(dir.Path() + "General.js"));
+    EXPECT_EQ(text.rfind("Description = \"", 0), 0u) << name;
+    EXPECT_NE(text.find("\r\nCreationDate = \"02.01.1970 00:00\";\r\n"), std::string::npos) << name;
+    EXPECT_NE(text.find("\r\nAdaptiveAlgs = new AdaptiveAlgorithms("), std::string::npos) << name;
+    if (name.starts_with("KVQ")) {
+      EXPECT_NE(text.find("\r\nDMQList[0] = new DMQ();\r\n"), std::string::npos) << name;
+      EXPECT_NE(text.find("\r\nTimeZoneOffset = "), std::string::npos) << name;
+    }
+  }
+  EXPECT_GT(templates, 0);
+  unsetenv("SOURCE_DATE_EPOCH");
+}
+
+TEST(ZrxPassport, RefusesWhatItCannotDo) {
+  TTempFolder dir;
+  EXPECT_EQ(RunProgram(Tool(), {"passport", "x.zrx"}, dir.Path()).ExitCode, 2);
+  EXPECT_EQ(RunProgram(Tool(), {"passport", "x.zrx", "--js", "a.js", "--bogus"}, dir.Path()).ExitCode, 2);
+  const auto missing = RunProgram(Tool(), {"passport", "none.zrx", "--js", "a.js"}, dir.Path());
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "a.js"));
+}
+
+}  // namespace
+}  // namespace zrx
