@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "model/Cp1251.h"
 #include "tests/cml/CmlTestSupport.h"
@@ -41,10 +42,41 @@ TEST(ZrxPassport, WritesTheScriptOfEveryTemplate) {
   unsetenv("SOURCE_DATE_EPOCH");
 }
 
+// A template of one page, made here: the program's own template is not shipped yet.
+void WriteTemplate(const std::string& folder) {
+  std::filesystem::create_directories(folder + "/Files");
+  std::ofstream(folder + "/Files/tpYB.png") << "png";
+  std::ofstream(folder + "/General.htm") << "<html><script src=\"General.js\"></script></html>";
+  std::ofstream(folder + "/Temp.Hhp", std::ios::binary)
+      << "[OPTIONS]\r\nCompiled file=\r\nTitle=\r\nDefault topic=General.htm\r\n[FILES]\r\nGeneral.htm\r\n";
+}
+
+TEST(ZrxPassport, CompilesTheHelpFileAndKeepsTheOldOneOnFailure) {
+  TTempFolder dir;
+  WriteTemplate(dir.Path() + "templ");
+  const std::string project = std::string(std::getenv("ZRX_TEMPLATES_DIR")) + "/Двухфазный перекресток.zrx";
+  const auto r = RunProgram(Tool(), {"passport", project, "-o", "p.chm", "--template", "templ", "--keep-work", "work"},
+                            dir.Path());
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(ReadAll(dir.Path() + "p.chm").substr(0, 4), "ITSF");
+  for (const char* name : {"Phase_1.gif", "Phase_2.gif", "Scheme.gif", "General.js", "Temp.hhp", "General.htm"})
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() + "work/" + name)) << name;
+
+  std::filesystem::remove(dir.Path() + "templ/Files/tpYB.png");
+  const auto refused = RunProgram(Tool(), {"passport", project, "-o", "p.chm", "--template", "templ"}, dir.Path());
+  EXPECT_EQ(refused.ExitCode, 1);
+  EXPECT_NE(refused.Err.find("При формировании отчета произошла ошибка:\r\nШаблон паспорта светофорного объекта не "
+                             "соответствует версии программы."),
+            std::string::npos)
+      << refused.Err;
+  EXPECT_EQ(ReadAll(dir.Path() + "p.chm").substr(0, 4), "ITSF");
+}
+
 TEST(ZrxPassport, RefusesWhatItCannotDo) {
   TTempFolder dir;
   EXPECT_EQ(RunProgram(Tool(), {"passport", "x.zrx"}, dir.Path()).ExitCode, 2);
   EXPECT_EQ(RunProgram(Tool(), {"passport", "x.zrx", "--js", "a.js", "--bogus"}, dir.Path()).ExitCode, 2);
+  EXPECT_EQ(RunProgram(Tool(), {"passport", "x.zrx", "-o", "a.pdf"}, dir.Path()).ExitCode, 2);
   const auto missing = RunProgram(Tool(), {"passport", "none.zrx", "--js", "a.js"}, dir.Path());
   EXPECT_EQ(missing.ExitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "a.js"));
