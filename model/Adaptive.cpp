@@ -6,6 +6,7 @@
 #include "model/Phase.h"
 #include "model/PhaseList.h"
 #include "model/Project.h"
+#include "model/ScriptLiteral.h"
 #include "model/StrFormat.h"
 
 namespace zrx {
@@ -340,26 +341,6 @@ std::string TAdaptive::Call2Warning() const {
   return !call2Phases && UsesCall2() ? std::string(AdaptiveCall2Text) : std::string();
 }
 
-namespace {
-
-// A comment inside a single-quoted script string.
-std::string ScriptEscaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\'': out += "\\'"; break;
-      case '"': out += "\\\""; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 std::vector<std::string> TAdaptive::ReportLines() const {
   std::vector<std::string> lines;
   if (project_.HasOption(poAdaptive)) lines.emplace_back("IsAdaptiveControl = true;");
@@ -376,7 +357,7 @@ std::vector<std::string> TAdaptive::ReportLines() const {
       if (d.Algorithm != a) continue;
       const std::string name = StrFormat("detector_%d", static_cast<int>(i));
       lines.push_back(StrFormat("%s = new Detector(%d,%d,%d,'%s');", name.c_str(), d.Number, d.Target.Number(),
-                                d.Weight, ScriptEscaped(d.Comment).c_str()));
+                                d.Weight, ScriptLiteral(d.Comment).c_str()));
       names += (names.empty() ? "" : ",") + name;
     }
     const std::string algName = StrFormat("Algorithm_%d", a);

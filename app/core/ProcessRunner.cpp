@@ -1,5 +1,6 @@
 #include "app/core/ProcessRunner.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -43,6 +44,40 @@ ProcessResult QProcessRunner::run(const QString& program, const QStringList& arg
     p.kill();
     p.waitForFinished(1000);
     return r;
+  }
+  return Finished(p);
+}
+
+ProcessResult QProcessRunner::runWith(const QString& program, const QStringList& arguments,
+                                      const ProcessOptions& options) {
+  ProcessResult r;
+  if (QStandardPaths::findExecutable(program).isEmpty()) {
+    r.errorText = NotFound(program);
+    return r;
+  }
+  QProcess p;
+  if (!options.workingDirectory.isEmpty()) p.setWorkingDirectory(options.workingDirectory);
+  p.start(program, arguments);
+  if (!p.waitForStarted(kStartTimeoutMs)) {
+    r.errorText = p.errorString();
+    return r;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  // Short waits, so a cancel is heard within a tenth of a second.
+  while (!p.waitForFinished(100)) {
+    if (p.state() == QProcess::NotRunning) break;
+    r.cancelled = options.cancelled && options.cancelled();
+    r.timedOut = !r.cancelled && clock.elapsed() >= options.timeoutMs;
+    if (r.cancelled || r.timedOut) {
+      r.started = true;
+      r.output = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+      r.errorText = r.cancelled ? QStringLiteral("%1 остановлена").arg(program)
+                                : QStringLiteral("%1 не ответила вовремя").arg(program);
+      p.kill();
+      p.waitForFinished(1000);
+      return r;
+    }
   }
   return Finished(p);
 }

@@ -180,13 +180,13 @@ TEST_F(Adaptive, PreCheckNamesDetectorsOnTheLastPhase) {
 TEST_F(Adaptive, ReportLinesEscapeTheComment) {
   project.SetOption(poAdaptive, true);
   TDetector* d = a().Add(0, On(2));
-  d->Comment = "a'b\\c\r\nd";
+  d->Comment = "a'b\\c\r\nd</script>";
   a().Add(3, TDetectorTarget::None());
   const auto lines = a().ReportLines();
   ASSERT_EQ(lines.size(), 1u + 5 * 2 + 2 + 1);
   EXPECT_EQ(lines[0], "IsAdaptiveControl = true;");
   EXPECT_EQ(lines[1], "Alg1param1 = new AlgParam('T<sub>экипажное</sub>','4 с');");
-  EXPECT_EQ(lines[2], "detector_0 = new Detector(1,2,100,'a\\'b\\\\c\\r\\nd');");
+  EXPECT_EQ(lines[2], "detector_0 = new Detector(1,2,100,'a\\'b\\\\c\\x0D\\x0Ad\\x3C/script>');");
   EXPECT_EQ(lines[3], "Algorithm_0 = new AdaptiveAlgorithm(0,'Поиск разрывов',[Alg1param1],[detector_0]);");
   EXPECT_EQ(lines[9], "detector_1 = new Detector(2,-1,100,'');");
   EXPECT_EQ(lines.back(),
