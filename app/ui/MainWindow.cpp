@@ -221,6 +221,7 @@ void MainWindow::buildSchemeEditor() {
   };
   schemeForm_->showError = [this](const QString& text) { dialogs_->error(text); };
   connect(schemeForm_, &TSchemeForm::modified, this, [this] { session_->setModified(); });
+  connect(schemeForm_, &TSchemeForm::trendSelected, trendsPage_, &TrendsPage::selectTrend);
 }
 
 void MainWindow::buildMainPopup() {

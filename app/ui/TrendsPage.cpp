@@ -10,6 +10,7 @@
 #include "model/Directions.h"
 #include "model/TrendGroup.h"
 
+#include <algorithm>
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
@@ -77,6 +78,12 @@ void TrendsPage::select(int row, int column) {
   column_ = column;
   view_->setSelectedCell(row_, column_);
   if (rowChanged) emit selectionChanged();
+}
+
+void TrendsPage::selectTrend(int trendIndex) {
+  if (trendIndex < 0 || trendIndex >= session_.project().TrendCount()) return;
+  select(TTrendGrid::RowOfTrend(trendIndex), std::max(column_, 0));
+  view_->scrollTo(model_->index(row_, std::max(column_, 0)));
 }
 
 void TrendsPage::edited() {

@@ -35,6 +35,9 @@ class TrendsPage : public QWidget, public PageEditor {
   // A new or opened project: nothing selected.
   void reset();
 
+  // The row of a listed trend chosen elsewhere (the scheme editor); the column stays.
+  void selectTrend(int trendIndex);
+
   // What clicks and menus do, callable without a mouse.
   void clickCell(int row, int column);
   // The outputs menu of the selected output cell; built afresh for each drop.

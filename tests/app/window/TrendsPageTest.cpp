@@ -12,6 +12,7 @@
 #include "app/ui/TrendsPage.h"
 #include "model/Controller.h"
 #include "model/ModelCatalogue.h"
+#include "scheme/SchemeForm.h"
 #include "tests/app/FakeDialogs.h"
 
 #include <QApplication>
@@ -91,6 +92,19 @@ TEST_F(TrendsPageTest, NameEditStoresTypedTextAndLeavesAnUntouchedNumberUnstored
   EXPECT_EQ(t->Name(), "West");
   EXPECT_EQ(cell(row, tcName), QStringLiteral("West"));
   EXPECT_TRUE(window->session().modified());
+}
+
+// A trend chosen in the scheme editor is the selected row of the directions grid too.
+TEST_F(TrendsPageTest, TrendChosenInTheSchemeIsSelectedHere) {
+  open("Четыре фазы, стрелки и трамвай.zrx");
+  auto* scheme = window->findChild<TSchemeForm*>();
+  ASSERT_TRUE(scheme);
+  const int last = project().TrendCount() - 1;
+  emit scheme->trendSelected(last);
+  EXPECT_EQ(page().selectedRow(), TTrendGrid::RowOfTrend(last));
+  emit scheme->trendSelected(project().TrendCount());  // none such: the selection stays
+  EXPECT_EQ(page().selectedRow(), TTrendGrid::RowOfTrend(last));
+  EXPECT_FALSE(window->session().modified());
 }
 
 TEST_F(TrendsPageTest, MomentSpinWritesEveryChangeAtOnce) {
