@@ -58,7 +58,9 @@ void TFrameScanner::Feed(std::span<const uint8_t> batch, F&& onFrame) {
   // candidate). Positions before it are settled for good, so the next scan may start there;
   // this keeps a buffer full of garbage from blocking reception forever.
   size_t open = SIZE_MAX;
-  while (fill_ >= 5 && p <= fill_ - 5) {
+  // The shortest frame is four bytes: it goes out as soon as its sum is in, not when the next
+  // byte arrives (a device whose idle frames are that short would otherwise never be answered).
+  while (fill_ >= static_cast<size_t>(kFrameMinSize) && p <= fill_ - kFrameMinSize) {
     if (b[p] == kFrameStart && b[p + 1] != 0 && b[p + 1] <= kFrameMaxN) {
       const size_t l = static_cast<size_t>(b[p + 1]) + 2;  // offset of the checksum
       if (p + l >= fill_) {

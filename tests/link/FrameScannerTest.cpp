@@ -59,15 +59,30 @@ TEST(FrameScanner, FrameSplitOverBatchesIsDispatchedOnceWhole) {
   }
 }
 
-TEST(FrameScanner, FourByteFrameWaitsForOneMoreByte) {
-  const Bytes shortest = BuildFrame(0xA2);  // D3 01 A2 sum
-  ASSERT_EQ(shortest.size(), 4u);
-  TFrameScanner s(TScanRule::SkipIncomplete);
-  EXPECT_TRUE(Scan(TScanRule::SkipIncomplete, {shortest}, &s).empty());
-  const auto seen = Scan(TScanRule::SkipIncomplete, {Bytes{0x00}}, &s);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].frame, shortest);
-  EXPECT_FALSE(seen[0].isLast);  // the extra byte follows it
+TEST(FrameScanner, FourByteFramesGoOutAsSoonAsTheirSumIsIn) {
+  // The idle frame and the invitation of a device that sends the shortest frames.
+  const Bytes idle{0xD3, 0x01, 0x00, 0xD4};
+  const Bytes invite{0xD3, 0x01, 0x80, 0x54};
+  ASSERT_EQ(BuildFrame(0x00), idle);
+  ASSERT_EQ(BuildFrame(0x80), invite);
+  for (TScanRule rule : {TScanRule::SkipIncomplete, TScanRule::WaitIncomplete}) {
+    TFrameScanner s(rule);
+    auto seen = Scan(rule, {idle}, &s);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].frame, idle);
+    EXPECT_TRUE(seen[0].isLast);
+    // Byte by byte: nothing until the sum, then the frame at once.
+    for (size_t i = 0; i + 1 < invite.size(); ++i) EXPECT_TRUE(Scan(rule, {Bytes{invite[i]}}, &s).empty()) << i;
+    seen = Scan(rule, {Bytes{invite.back()}}, &s);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].frame, invite);
+    EXPECT_TRUE(seen[0].isLast);
+    // Back to back in one batch: only the second is last.
+    seen = Scan(rule, {Cat({idle, invite})}, &s);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(seen[0].isLast);
+    EXPECT_TRUE(seen[1].isLast);
+  }
 }
 
 TEST(FrameScanner, RejectedCandidatesTable) {

@@ -144,6 +144,28 @@ TEST_P(DeviceCommand, ReadIntoATrimmedConfigurationFile) {
   EXPECT_EQ(file.mid(2524), QByteArray(20, static_cast<char>(0xFF)));
 }
 
+// Idle frames and invitations of four bytes each: every one must be answered at once, with
+// nothing behind it to tell the scanner that it is complete.
+TEST_P(DeviceCommand, WriteAndReadWithAMinimalFramesDevice) {
+  TEmuProcess emu(Wire() + QStringList{"--minimal-frames", "--series", "6"});
+  QTemporaryDir dir;
+  const QString image = dir.filePath("image.bin"), back = dir.filePath("back.bin");
+  QByteArray bytes(700, 0);
+  for (int i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 17 + 3);
+  QFile f(image);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  const auto written = Zrx(QStringList{"write", image, "--force"} + emu.Link());
+  ASSERT_EQ(written.code, 0) << written.err.toStdString();
+  EXPECT_TRUE(written.err.contains("верификация пройдена")) << written.err.toStdString();
+  const auto read = Zrx(QStringList{"read", back} + emu.Link());
+  ASSERT_EQ(read.code, 0) << read.err.toStdString();
+  QFile b(back);
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(b.read(bytes.size()), bytes);
+}
+
 TEST_P(DeviceCommand, FailedVerifyExitsNonZero) {
   TEmuProcess emu(Wire() + QStringList{"--corrupt-store", "0.5"});
   QTemporaryDir dir;

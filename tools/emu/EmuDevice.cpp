@@ -61,6 +61,7 @@ void TEmuDevice::SetMode(TEmuMode mode) {
 }
 
 TEmuFrame TEmuDevice::Invitation() const {
+  if (minimalFrames) return EmuFrame(kProgMode);
   // The invitation carries the radio address, which also makes it five bytes long.
   const uint8_t data[] = {address_};
   return EmuFrame(kProgMode, data);
@@ -68,6 +69,7 @@ TEmuFrame TEmuDevice::Invitation() const {
 
 TEmuFrame TEmuDevice::IdleFrame() {
   if (mode_ == TEmuMode::Programming) return Invitation();
+  if (minimalFrames) return EmuFrame(kIdle);
   ++tick_;
   // Working state: address, phase, step, seconds into the step.
   uint8_t data[] = {address_, 1, static_cast<uint8_t>(tick_ / 16 % 4), static_cast<uint8_t>(tick_ % 60)};

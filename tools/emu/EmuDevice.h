@@ -71,6 +71,8 @@ class TEmuDevice {
   int fallbackAfter = -1;
   // Fault: the device stays in programming mode when asked to leave it.
   bool ignoreLeave = false;
+  // Idle frames and invitations carry no data (the four-byte frames some devices send).
+  bool minimalFrames = false;
 
   // What the PC asked, for tests and the emulator's log.
   std::map<uint8_t, int> requestCounts;

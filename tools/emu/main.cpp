@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption silence(QStringLiteral("silence-after"), QStringLiteral("Замолчать через столько мс после запуска."), QStringLiteral("ms"), QStringLiteral("-1"));
   const QCommandLineOption fallback(QStringLiteral("fallback-after"), QStringLiteral("Вернуться в рабочий режим после N запросов в режиме программирования."), QStringLiteral("n"), QStringLiteral("-1"));
   const QCommandLineOption stuck(QStringLiteral("ignore-leave"), QStringLiteral("Не выходить из режима программирования по команде 8Fh."));
+  const QCommandLineOption minimal(QStringLiteral("minimal-frames"),
+                                   QStringLiteral("Кадры ожидания и приглашения без данных (по 4 байта)."));
   const QCommandLineOption progTimeout(QStringLiteral("prog-timeout"), QStringLiteral("Выход из режима программирования без запросов через столько мс."), QStringLiteral("ms"), QStringLiteral("20000"));
   const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Начальное значение генератора помех."), QStringLiteral("n"), QStringLiteral("1"));
   const QCommandLineOption image(QStringLiteral("image"),
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
                                                 "следуют её фазам, часы устройства ведут планы; клавиши 1 и 2 "
                                                 "(или сигналы SIGUSR1, SIGUSR2) нажимают входы ТВП1 и ТВП2."),
                                  QStringLiteral("file"));
-  p.addOptions({tcp, address, baud, parity, interval, noise, badSum, split, burst, silence, fallback, stuck, progTimeout, seed, image});
+  p.addOptions({tcp, address, baud, parity, interval, noise, badSum, split, burst, silence, fallback, stuck, minimal, progTimeout, seed, image});
   AddControllerOptions(p);
   p.process(app);
 
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
   TEmuDevice device(static_cast<uint8_t>(number(address, 0, 15)));
   device.fallbackAfter = number(fallback, -1, 1 << 30);
   device.ignoreLeave = p.isSet(stuck);
+  device.minimalFrames = p.isSet(minimal);
   TEmuController controller(device, options.seed);
   if (QString reason; !ApplyControllerOptions(p, controller, reason)) {
     err << reason << "\n";

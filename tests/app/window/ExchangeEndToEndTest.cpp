@@ -10,6 +10,7 @@
 #include "model/Controller.h"
 #include "model/ModelCatalogue.h"
 #include "tests/app/FakeDialogs.h"
+#include "tests/support/Screenshot.h"
 #include "tools/emu/EmuController.h"
 #include "tools/emu/EmuPty.h"
 
@@ -54,7 +55,6 @@ class DialogUser {
   QStringList questions;
   bool shownWindow = false;  // it goes with the dialog: only what was seen is kept
   int rowsShown = -1;
-  QPixmap grabbed;
 
  private:
   template <typename T>
@@ -79,8 +79,8 @@ class DialogUser {
     if (step_ == 2 && window_ && !shownWindow)
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String(window_) && w->isVisible()) {
-          shownWindow = true;
-          grabbed = w->grab();
+          shownWindow = true;  // before the picture: taking it runs the event loop, and this tick again
+          test::SaveScreenshot(*w, QStringLiteral("journal-from-device.png"));
           if (const auto* table = w->findChild<QAbstractItemView*>(QStringLiteral("vtJournal")))
             rowsShown = table->model()->rowCount();
           w->close();
@@ -212,7 +212,7 @@ TEST_F(ExchangeEndToEnd, WriteReadBackAndWriteTheFileAgain) {
   EXPECT_TRUE(deviceHolds(image));
 }
 
-TEST_F(ExchangeEndToEnd, CascadeWritesTheChosenController) {
+TEST_F(ExchangeEndToEnd, CascadeWritesEachControllerReadsItBackAndWritesTheFilesAgain) {
   ASSERT_TRUE(window->openFile(QStringLiteral(ZRX_TEST_TEMPLATES_DIR "/Каскад из двух контроллеров.zrx")));
   ASSERT_EQ(window->session().project().Controllers().Count(), 2);
   QMenu* menu = window->configMenu();
@@ -226,20 +226,41 @@ TEST_F(ExchangeEndToEnd, CascadeWritesTheChosenController) {
   ASSERT_TRUE(writeMenu);
   ASSERT_EQ(writeMenu->actions().size(), 2);
   EXPECT_TRUE(writeMenu->actions()[0]->text().startsWith("1. "));
-  if (const QString shots = QString::fromLocal8Bit(qgetenv("ZRX_SCREENSHOT_DIR")); !shots.isEmpty()) {
-    menu->popup(window->mapToGlobal(QPoint(10, 40)));
+  if (!test::ScreenshotDir().isEmpty()) {
+    // Dropped down under its toolbar button, as the user opens it, with the write submenu out.
+    window->actions().actExport->trigger();
+    ASSERT_TRUE(menu->isVisible());
     writeMenu->popup(menu->geometry().topRight());
-    QApplication::processEvents();
-    menu->grab().save(shots + "/config-menu.png");
-    writeMenu->grab().save(shots + "/config-menu-write.png");
+    EXPECT_TRUE(test::SaveScreenshot(*writeMenu, QStringLiteral("config-menu.png")));
     writeMenu->hide();
     menu->hide();
   }
+  // Each controller written and read back into its own file, as the user does it standing
+  // at each controller of the cascade in turn.
+  const std::vector<uint8_t> images[] = {imageOf(0), imageOf(1)};
+  ASSERT_NE(images[0], images[1]);
+  QString files[2];
   for (int index : {1, 0}) {
+    SCOPED_TRACE(index);
     std::fill(controller.config.begin(), controller.config.end(), uint8_t{0xFF});
     pick(QStringLiteral("mniWrite%1").arg(index + 1).toLatin1().constData(), kWritten);
-    EXPECT_TRUE(deviceHolds(imageOf(index))) << index;
+    EXPECT_TRUE(deviceHolds(images[index]));
     EXPECT_TRUE(lastQuestions.isEmpty()) << lastQuestions.join('\n').toStdString();
+    files[index] = dir.filePath(QStringLiteral("read%1.z0").arg(index));
+    dialogs.savePaths.push_back(files[index]);
+    pick("mniReadToFile", kRead);
+    const std::vector<uint8_t> restored = RestoreImage(ReadImageFile(files[index].toStdString()));
+    ASSERT_GE(restored.size(), images[index].size());
+    EXPECT_TRUE(std::equal(images[index].begin(), images[index].end(), restored.begin()));
+  }
+  // The files go back in the other order, each onto an erased device.
+  for (int index : {0, 1}) {
+    SCOPED_TRACE(index);
+    std::fill(controller.config.begin(), controller.config.end(), uint8_t{0xFF});
+    dialogs.openPaths.push_back(files[index]);
+    pick("mniWriteFile", kWritten);
+    EXPECT_TRUE(lastQuestions.isEmpty()) << lastQuestions.join('\n').toStdString();
+    EXPECT_TRUE(deviceHolds(images[index]));
   }
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.lastText().toStdString();
 }
@@ -259,8 +280,6 @@ TEST_F(ExchangeEndToEnd, CtrlAltJShowsTheJournal) {
   EXPECT_TRUE(user.finished()) << user.log.toStdString();
   ASSERT_TRUE(user.shownWindow);
   EXPECT_EQ(user.rowsShown, 12);
-  const QString shots = QString::fromLocal8Bit(qgetenv("ZRX_SCREENSHOT_DIR"));
-  if (!shots.isEmpty()) user.grabbed.save(shots + "/journal-from-device.png");
   EXPECT_TRUE(dialogs.shown.empty()) << dialogs.lastText().toStdString();
 }
 

@@ -1,4 +1,5 @@
-// One QApplication for the whole test binary, headless, with settings kept in a scratch place.
+// One QApplication for the whole test binary, headless unless pictures are asked for, with
+// settings kept in a scratch place.
 
 #include "app/ui/Translations.h"
 
@@ -12,7 +13,8 @@ namespace {
 class QtEnvironment : public testing::Environment {
  public:
   void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pictures for a look are taken on the display the caller chose (xvfb-run).
+    if (qEnvironmentVariableIsEmpty("ZRX_SCREENSHOT_DIR")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
     QStandardPaths::setTestModeEnabled(true);

@@ -21,6 +21,7 @@
 #include "portage/ProgDialog.h"
 #include "portage/core/ProgSettings.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/Screenshot.h"
 #include "tools/emu/EmuController.h"
 #include "tools/emu/EmuPty.h"
 
@@ -61,10 +62,11 @@ struct TPromptLog {
   }
 };
 
-// Where a screenshot goes when ZRX_SCREENSHOT_DIR names a folder.
 void Shoot(QWidget& w, const char* name) {
-  const QString dir = QString::fromLocal8Bit(qgetenv("ZRX_SCREENSHOT_DIR"));
-  if (!dir.isEmpty()) w.grab().save(dir + u'/' + QLatin1String(name));
+  if (test::ScreenshotDir().isEmpty()) return;
+  w.show();
+  w.raise();
+  test::SaveScreenshot(w, QLatin1String(name));
 }
 
 QAction* Action(QWidget& w, const char* name) { return w.findChild<QAction*>(QLatin1String(name)); }
