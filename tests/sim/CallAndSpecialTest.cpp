@@ -18,7 +18,7 @@ int FirstSecondOfPhase(const std::vector<sim::TSimSecond>& seconds, int number) 
 }
 
 TEST(SimCalls, ACallIsServedFromEachMainPhase) {
-  // Phase 1 runs 6..25 s, phase 2 31..45 s.
+  // Phase 1 runs from 6 to 25 s, phase 2 from 31 to 45 s.
   const struct {
     bool Quick;
     int Press;

@@ -1,5 +1,5 @@
 // `zrx inspect` on a project file, run as a process on the shipped templates; an image is
-// still taken apart as before.
+// still inspected as before.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using test::TTempFolder;
 std::string Tool() { return BinFolder() + "zrx"; }
 std::string Template(const char* name) { return BinFolder() + "Шаблоны перекрестков/" + name; }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 TEST(ZrxInspectProject, LedLightTemplateShowsBindingsSwitchesAndTheLightWithoutGreen) {
   TTempFolder dir;

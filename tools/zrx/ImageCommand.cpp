@@ -19,6 +19,7 @@
 #include "sim/LampPicture.h"
 #include "sim/SafetyCheck.h"
 #include "tools/zrx/Command.h"
+#include "tools/zrx/ProjectArgs.h"
 
 namespace zrx::tool {
 namespace {
@@ -55,16 +56,7 @@ bool ParseArgs(const TArgs& args, TOptions& o, std::ostream& err) {
     };
     std::string text;
     if (a == "--controller") {
-      if (!value(text)) return false;
-      try {
-        o.controller = std::stoi(text);
-      } catch (const std::exception&) {
-        o.controller = -1;
-      }
-      if (o.controller < 1) {
-        err << "zrx image: номер контроллера «" << text << "» должен быть целым числом от 1\n";
-        return false;
-      }
+      if (!value(text) || (o.controller = ParseControllerNumber("image", text, err)) < 0) return false;
     } else if (a == "--certified") {
       o.certified = true;
     } else if (a == "--yes") {

@@ -1,5 +1,7 @@
 #include "tools/zrx/ProjectArgs.h"
 
+#include <exception>
+
 #include "files/ProjectFile.h"
 #include "model/ModelCatalogue.h"
 #include "model/Paths.h"
@@ -24,6 +26,17 @@ TOpenedProject OpenProject(const std::string& command, const std::string& path, 
   }
   for (const auto& w : report.Warnings) io.Err << path << ": предупреждение: " << w << "\n";
   return opened;
+}
+
+int ParseControllerNumber(const std::string& command, const std::string& text, std::ostream& err) {
+  int number = -1;
+  try {
+    number = std::stoi(text);
+  } catch (const std::exception&) {
+  }
+  if (number >= 1) return number;
+  err << "zrx " << command << ": номер контроллера «" << text << "» должен быть целым числом от 1\n";
+  return -1;
 }
 
 }  // namespace zrx::tool

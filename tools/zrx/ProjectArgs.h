@@ -2,6 +2,7 @@
 // Opening the one project a reporting command works on, with its warnings on stderr.
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "tools/zrx/Command.h"
@@ -18,5 +19,8 @@ struct TOpenedProject {
 
 // Null after printing the error (prefixed by the command name).
 TOpenedProject OpenProject(const std::string& command, const std::string& path, TOutput& io);
+
+// A controller number as users count them (from 1); -1 after printing the error.
+int ParseControllerNumber(const std::string& command, const std::string& text, std::ostream& err);
 
 }  // namespace zrx::tool

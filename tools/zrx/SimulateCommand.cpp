@@ -96,16 +96,7 @@ bool ParseArgs(const TArgs& args, TOptions& o, std::ostream& err) {
     };
     std::string text;
     if (a == "--controller") {
-      if (!value(text)) return false;
-      try {
-        o.controller = std::stoi(text);
-      } catch (const std::exception&) {
-        o.controller = -1;
-      }
-      if (o.controller < 1) {
-        err << "zrx simulate: номер контроллера «" << text << "» должен быть целым числом от 1\n";
-        return false;
-      }
+      if (!value(text) || (o.controller = ParseControllerNumber("simulate", text, err)) < 0) return false;
     } else if (a == "--from") {
       if (!value(o.from)) return false;
     } else if (a == "--for") {
